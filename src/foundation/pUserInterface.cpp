@@ -1,0 +1,62 @@
+#include "pUserInterface.h"
+
+namespace {
+
+class TSilentUserInterface final : public IUserInterface {
+public:
+  TMsgAnswer MessageBox(TMsgKind, const QString&, const QString&, TMsgButtons buttons) override {
+    switch (buttons) {
+      case TMsgButtons::OK: return TMsgAnswer::OK;
+      case TMsgButtons::YesNo: return TMsgAnswer::No;
+      case TMsgButtons::YesNoCancel:
+      case TMsgButtons::OKCancel: return TMsgAnswer::Cancel;
+    }
+    return TMsgAnswer::Cancel;
+  }
+  bool InputBox(const QString&, const QString&, QString&) override { return false; }
+  QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseFolder(const QString&, const QString&) override { return {}; }
+  void Beep() override {}
+  void PushWaitCursor() override {}
+  void PopCursor() override {}
+  void ArrowCursor() override {}
+  void ProcessEvents() override {}
+  void ShowProgress(const QString&, int) override {}
+  void ShowProgressEx(const QString&, const QString&, int, int) override {}
+  void StepProgress() override {}
+  void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
+  void HideProgress() override {}
+};
+
+TSilentUserInterface gSilent;
+IUserInterface* gInstalled = nullptr;
+
+}  // namespace
+
+IUserInterface& UI() { return gInstalled ? *gInstalled : gSilent; }
+void SetUserInterface(IUserInterface* impl) { gInstalled = impl; }
+
+bool ConfirmBox(const QString& text, const QString& title) {
+  return UI().MessageBox(TMsgKind::Confirmation, text, title, TMsgButtons::YesNo) == TMsgAnswer::Yes;
+}
+void InformationBox(const QString& text, const QString& title) {
+  UI().MessageBox(TMsgKind::Information, text, title, TMsgButtons::OK);
+}
+void WarningBox(const QString& text, const QString& title) {
+  UI().MessageBox(TMsgKind::Warning, text, title, TMsgButtons::OK);
+}
+void ErrorBox(const QString& text, const QString& title) {
+  UI().MessageBox(TMsgKind::Error, text, title, TMsgButtons::OK);
+}
+
+void ShowProgress(const QString& caption, int max) { UI().ShowProgress(caption, max); }
+void ShowProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax, int entireMax) {
+  UI().ShowProgressEx(currentCaption, entireCaption, currentMax, entireMax);
+}
+void StepProgress() { UI().StepProgress(); }
+void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax, int currentStep,
+                      int entireStep) {
+  UI().UpdateProgressEx(currentCaption, entireCaption, currentMax, currentStep, entireStep);
+}
+void HideProgress() { UI().HideProgress(); }

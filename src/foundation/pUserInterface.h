@@ -1,0 +1,82 @@
+// The one way the lower layers talk to the user: message boxes, the input box,
+// file choosers, the wait cursor and the progress window. The shell installs the
+// Qt implementation at start-up; tests install a scripted one. With nothing
+// installed, boxes answer their default (No / OK / Cancel) and progress calls do nothing.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class TMsgKind { Confirmation, Information, Warning, Error };
+
+// Buttons a box offers; the answer is one of them.
+enum class TMsgButtons { OK, YesNo, YesNoCancel, OKCancel };
+enum class TMsgAnswer { OK, Yes, No, Cancel };
+
+class IUserInterface {
+public:
+  virtual ~IUserInterface() = default;
+
+  // A modal message box. Texts keep "\r" and "\r\n" as given; an implementation
+  // that displays them turns both into line breaks.
+  virtual TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString& title,
+                                TMsgButtons buttons) = 0;
+
+  // A modal input box. Returns false when the user cancels; Value holds the default on entry.
+  virtual bool InputBox(const QString& caption, const QString& prompt, QString& value) = 0;
+
+  // File choosers. Return the chosen path, or an empty text when cancelled.
+  // Filter uses Qt's form: "Zip files (*.zip);;All files (*)".
+  virtual QString ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+  virtual QString ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
+                                 const QString& filter) = 0;
+  virtual QString ChooseFolder(const QString& title, const QString& folder) = 0;
+
+  virtual void Beep() = 0;
+
+  // Cursor: a stack of overrides. PushWaitCursor shows the hourglass; PopCursor restores
+  // the cursor before it; ArrowCursor drops every override.
+  virtual void PushWaitCursor() = 0;
+  virtual void PopCursor() = 0;
+  virtual void ArrowCursor() = 0;
+
+  // Lets pending window events through during long work.
+  virtual void ProcessEvents() = 0;
+
+  // The progress window (one or two bars); each call does nothing when the window is absent.
+  virtual void ShowProgress(const QString& caption, int max) = 0;
+  virtual void ShowProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
+                              int entireMax) = 0;
+  virtual void StepProgress() = 0;
+  virtual void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
+                                int currentStep, int entireStep) = 0;
+  virtual void HideProgress() = 0;
+};
+
+// The installed implementation; never null (a silent default stands in).
+IUserInterface& UI();
+// Installs Impl (not owned); null restores the silent default.
+void SetUserInterface(IUserInterface* impl);
+
+// Convenience forms of the four boxes.
+bool ConfirmBox(const QString& text, const QString& title = QStringLiteral("Confirm"));  // only Yes is true
+void InformationBox(const QString& text, const QString& title = QStringLiteral("Information"));
+void WarningBox(const QString& text, const QString& title = QStringLiteral("Warning"));
+void ErrorBox(const QString& text, const QString& title = QStringLiteral("Error"));
+
+// Free progress routines over the installed implementation.
+void ShowProgress(const QString& caption, int max);
+void ShowProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax, int entireMax);
+void StepProgress();
+void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
+                      int currentStep, int entireStep);
+void HideProgress();
+
+// Shows the hourglass for its lifetime and restores the previous cursor, also on failure.
+class TWaitCursor {
+public:
+  TWaitCursor() { UI().PushWaitCursor(); }
+  ~TWaitCursor() { UI().PopCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
