@@ -17,6 +17,7 @@ public:
   QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
   QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
   QString ChooseFolder(const QString&, const QString&) override { return {}; }
+  bool SelectDatabase(QString&, QString&) override { return false; }
   void Beep() override {}
   void PushWaitCursor() override {}
   void PopCursor() override {}

@@ -32,6 +32,10 @@ public:
                                  const QString& filter) = 0;
   virtual QString ChooseFolder(const QString& title, const QString& folder) = 0;
 
+  // The Open Database dialog: the user picks a catalogue entry. Returns false when cancelled;
+  // on true, Description and Folder name the chosen database.
+  virtual bool SelectDatabase(QString& description, QString& folder) = 0;
+
   virtual void Beep() = 0;
 
   // Cursor: a stack of overrides. PushWaitCursor shows the hourglass; PopCursor restores

@@ -58,6 +58,14 @@ QString TScriptedUserInterface::ChooseFolder(const QString& title, const QString
   Calls << "ChooseFolder(" + title + ")";
   return NextFile();
 }
+bool TScriptedUserInterface::SelectDatabase(QString& description, QString& folder) {
+  Calls << "SelectDatabase";
+  if (Databases.empty()) return false;
+  description = Databases.front().first;
+  folder = Databases.front().second;
+  Databases.pop_front();
+  return true;
+}
 void TScriptedUserInterface::Beep() { ++Beeps; }
 void TScriptedUserInterface::PushWaitCursor() { ++CursorDepth; }
 void TScriptedUserInterface::PopCursor() {

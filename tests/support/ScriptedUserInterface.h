@@ -23,6 +23,7 @@ public:
   std::deque<TMsgAnswer> Answers;
   std::deque<std::pair<bool, QString>> Inputs;  // (accepted, value) for input boxes
   std::deque<QString> Files;                    // answers of the file and folder choosers
+  std::deque<std::pair<QString, QString>> Databases;  // (description, folder) for SelectDatabase; empty = cancel
   bool DefaultYes = false;
 
   // What was shown.
@@ -42,6 +43,7 @@ public:
   QString ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
                          const QString& filter) override;
   QString ChooseFolder(const QString& title, const QString& folder) override;
+  bool SelectDatabase(QString& description, QString& folder) override;
   void Beep() override;
   void PushWaitCursor() override;
   void PopCursor() override;
