@@ -1,0 +1,22 @@
+// Checking and mending table files.
+#pragma once
+
+#include <QString>
+
+// Checks a table file: the SQLite integrity check and this engine's metadata. Returns
+// true when sound; otherwise false and, when Problem is given, what is wrong. Raises
+// EDatabaseError only when the file cannot be opened at all (missing, locked).
+bool VerifyTable(const QString& filePath, QString* problem = nullptr);
+
+// Verifies the file and, when it is damaged, rebuilds it from its own structure,
+// keeping every row that can still be read; the rebuilt file is packed. A sound file is
+// left as it is. Returns true when a rebuild took place. The damaged original is kept
+// beside the file as "<name>.damaged" until the rebuild succeeded. EDatabaseError when
+// the file cannot be rebuilt (its structure is unreadable, it is locked, the folder is read-only).
+bool RepairTable(const QString& filePath);
+
+// Regenerates every index of the table (primary and secondary).
+void ReindexTable(const QString& filePath);
+
+// Packs the file: gives free pages back to the file system.
+void PackTable(const QString& filePath);
