@@ -1,0 +1,12 @@
+// The foundation services in one include: folders and settings, the error log,
+// archives, file utilities, ini files, shared exceptions and the user-interaction seam.
+#pragma once
+
+#include "pACRCommon.h"
+#include "pErrorLog.h"
+#include "pExceptions.h"
+#include "pFileUtils.h"
+#include "pIniFile.h"
+#include "pSettings.h"
+#include "pUserInterface.h"
+#include "pZip.h"
