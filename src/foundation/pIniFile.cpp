@@ -138,7 +138,7 @@ bool WriteIniString(const QString& iniFile, const QString& section, const QStrin
     for (size_t i = begin; i < end && !done; ++i) {
       const QString name = KeyName(ini.Lines[i].Text.trimmed());
       if (!name.isNull() && SameName(name, keyName)) {
-        ini.Lines[i].Text = entry;
+        ini.Lines[i].Text = name + '=' + value;  // the key keeps its spelling
         done = true;
       }
     }
