@@ -1,6 +1,8 @@
 // A data source: what controls and rules bind to, on one table object.
 #pragma once
 
+#include <vector>
+
 #include <QObject>
 
 #include "eTable.h"
@@ -38,4 +40,5 @@ private:
 
   TTable* FDataSet = nullptr;
   bool FEnabled = true;
+  std::vector<TTable*> FDetails;  // tables whose master link runs through this source
 };

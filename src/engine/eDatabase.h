@@ -57,8 +57,6 @@ public:
   // The shared handle of a table file, opened on first use. Raises EDatabaseError when
   // the connection is closed or the file is missing or not a table file.
   std::shared_ptr<TTableFile> OpenTableFile(const QString& tableName);
-  // Drops the connection's reference to a file (e.g. before it is replaced on disk).
-  void ReleaseTableFile(const QString& tableName);
 
 private:
   friend class TTable;
@@ -69,7 +67,7 @@ private:
   QStringList FParams;
   bool FConnected = false;
   std::vector<TTable*> FTables;
-  std::vector<std::pair<QString, std::shared_ptr<TTableFile>>> FFiles;  // by canonical path
+  std::vector<std::pair<QString, std::weak_ptr<TTableFile>>> FFiles;  // by path; a file closes with its last user
 };
 
 // The tables of a folder ("*.db", any case), sorted; engine metadata is never listed.

@@ -97,7 +97,7 @@ struct TDeleteStatement {
 
 // Runs statements on a connection. A SELECT's result is read row by row:
 //   TQuery q(db); q.Open(stmt); while (!q.Eof()) { q.Value("MaxID"); q.Next(); } q.Close();
-// In read-only mode ExecSQL raises EDatabaseError and the file is opened read-only.
+// In read-only mode ExecSQL raises EDatabaseError and a statement that could write is refused.
 class TQuery {
 public:
   explicit TQuery(TDatabase& database);

@@ -45,8 +45,9 @@ struct TLocateOptions {
 // (the method returns false or does nothing); any other exception abandons it and reaches
 // the caller. Contracts:
 //   BeforeInsert  - before a new record is made; the table is still on the old record.
-//   AfterInsert   - the new record exists (state insert, defaults and master values set);
-//                   an EAbort here drops the new record.
+//   AfterInsert   - the new record exists (state insert, defaults and master values set,
+//                   Modified false); field writes here count as changes, so such a record is
+//                   posted when the table moves off it. Any exception here drops the new record.
 //   BeforeEdit / AfterEdit - around the switch to edit state.
 //   BeforePost    - before the write; may change fields; EAbort keeps the record in
 //                   edit or insert state.
