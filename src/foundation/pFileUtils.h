@@ -15,9 +15,10 @@ QString GetNewDBFolderName();
 // The file version that ExeFile carries, with one trailing ".0" removed (1.1.0.0 gives
 // 1.1.0, 1.2.3.4 stays); empty when the file carries none or cannot be read.
 // An executable carries its version as the text kFileVersionTag followed by the four-part
-// version and a NUL byte (see the marker beside ShowAbout).
+// version and a NUL byte: ACR_FILE_VERSION_TAG ACR_VERSION (the shell embeds it).
 QString GetFileVersionText(const QString& exeFile);
-inline constexpr const char* kFileVersionTag = "\x01" "ACR-FileVersion=";
+#define ACR_FILE_VERSION_TAG "\x01" "ACR-FileVersion="
+inline constexpr const char* kFileVersionTag = ACR_FILE_VERSION_TAG;
 
 // Text with PadChar in front up to Width characters; a longer Text is never cut.
 QString PadLeft(const QString& text, QChar padChar, int width);

@@ -1,0 +1,54 @@
+// The program's start-up and shutdown, step by step. Each step either delivers what the
+// next one relies on or ends the program.
+//
+//   1 CheckSingleInstance   a second start brings the first forward and ends with status 0
+//   2 SetTitle              the application title "Acreline"
+//   3 CreateDataModule      (joined with the data module) settings, catalogue, current database
+//   4 CreateMainWindow      TfrmACRMain with the splash shown meanwhile; stays hidden
+//   5 UpgradeDatabase       (joined with the upgrade) false ends the program
+//   6 ConnectFieldDatabase  (joined with the data module) false reports and ends the program
+//   7 OpenTables            (joined with the data module) result not looked at
+//   8 ShowFieldDataScreen   (joined with the Field Data screen) result not looked at
+//   9 RunEventLoop          until the main window closes
+//
+// Shutdown: closing the main window stores pending edits (OnSaveAllChanges), the event loop
+// ends, the windows are destroyed, then the data module (which writes the settings file).
+// SIGTERM, SIGINT and SIGHUP close the main window the same way.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+class TfrmACRMain;
+class TQtUserInterface;
+
+class TStartup {
+public:
+  explicit TStartup(QApplication& app);
+  ~TStartup();
+  TStartup(const TStartup&) = delete;
+  TStartup& operator=(const TStartup&) = delete;
+
+  // Runs the steps in order; the process's exit status.
+  int Run();
+
+private:
+  bool CheckSingleInstance();
+  void SetTitle();
+  bool CreateDataModule();
+  void CreateMainWindow();
+  bool UpgradeDatabase();
+  bool ConnectFieldDatabase();
+  void OpenTables();
+  void ShowFieldDataScreen();
+  int RunEventLoop();
+
+  QApplication& FApp;
+  std::unique_ptr<TQtUserInterface> FUserInterface;
+  std::unique_ptr<TfrmACRMain> FMainWindow;
+  // State taken from the data module after step 3.
+  QString FDatabasePath;
+  QString FDatabaseDescription;
+};

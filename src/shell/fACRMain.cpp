@@ -1,0 +1,216 @@
+#include "fACRMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "fAbout.h"
+#include "pACRCommon.h"
+#include "pErrorLog.h"
+#include "pFileUtils.h"
+#include "pUserInterface.h"
+
+namespace {
+
+class THintTimingStyle final : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return 10;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    widget->setToolTipDuration(5000);
+  }
+  using QProxyStyle::polish;
+};
+
+// The lists of the Edit menu: item caption (the list's own caption and table come with the list editor).
+const char* const kListItems[] = {
+    "&Chemicals...",     "C&rop Stage...",       "Cr&op Variety...",    "Cro&ps...",
+    "&Direction Seeded...", "&Fertilization Method...", "F&ertilizer Type...", "F&ield Size Units...",
+    "&Machine Operation...", "Pe&st Species...",   "R&ate Units...",      "Stora&ge Location...",
+    "&Type of Coverage...", "&Volume Units...",    "&Water Source",       "Weig&ht Units...",
+};
+
+// Runs Steps and then Finally, also when Steps throws.
+template <typename F, typename G>
+void RunThenAlways(F steps, G finally) {
+  try {
+    steps();
+  } catch (...) {
+    finally();
+    throw;
+  }
+  finally();
+}
+
+}  // namespace
+
+void ApplyHintTiming() {
+  if (dynamic_cast<THintTimingStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new THintTimingStyle(QApplication::style()->name()));
+}
+
+TfrmACRMain::TfrmACRMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("frmACRMain"));
+  setWindowTitle(QStringLiteral("Acreline (ACR)"));
+  setWindowIcon(QIcon(ProductPixmap(32)));
+  mdiArea = new QMdiArea(this);
+  mdiArea->setObjectName(QStringLiteral("mdiArea"));
+  setCentralWidget(mdiArea);
+  BuildMenus();
+  BuildToolBar();
+}
+
+void TfrmACRMain::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuiNewDatabase = file->addAction(QStringLiteral("&New Database..."));
+  mnuiOpenDatabase = file->addAction(QStringLiteral("&Open Database..."));
+  file->addSeparator();
+  QMenu* exportMenu = file->addMenu(QStringLiteral("Export Field Grid"));
+  mnuiExportExcel = exportMenu->addAction(QStringLiteral("To Microsoft Excel..."));
+  mnuiExportCsv = exportMenu->addAction(QStringLiteral("To Text (csv)..."));
+  mnuiExportTab = exportMenu->addAction(QStringLiteral("To Text (tab delimited)..."));
+  mnuiExportHtml = exportMenu->addAction(QStringLiteral("To HTML..."));
+  file->addSeparator();
+  mnuiExit = file->addAction(QStringLiteral("E&xit"));
+  connect(mnuiExit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  mnuiFieldData = edit->addAction(QStringLiteral("&Field Data"));
+  QMenu* lists = edit->addMenu(QStringLiteral("L&ists"));
+  for (const char* item : kListItems) mnuiLists << lists->addAction(QString::fromLatin1(item));
+  mnuiDatabaseList = edit->addAction(QStringLiteral("&Database List..."));
+
+  QMenu* search = menuBar()->addMenu(QStringLiteral("&Search"));
+  mnuiFindFirst = search->addAction(QStringLiteral("&Find First..."));
+  mnuiFindFirst->setShortcut(Qt::Key_F2);
+  mnuiFindNext = search->addAction(QStringLiteral("Find &Next"));
+  mnuiFindNext->setShortcut(Qt::Key_F3);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  mnuiLicence = view->addAction(QStringLiteral("&Licence Agreement"));
+  mnuiReadMe = view->addAction(QStringLiteral("&ReadMe File"));
+  view->addSeparator();
+  mnuiErrorLog = view->addAction(QStringLiteral("&Error Log"));
+  connect(mnuiLicence, &QAction::triggered, this, [this] {
+    ViewTextFile(kLicenseFileName, QStringLiteral("Error: cannot display the Software License file: "),
+                 QStringLiteral("The Software License file: "));
+  });
+  connect(mnuiReadMe, &QAction::triggered, this, [this] {
+    ViewTextFile(kReadmeFileName, QStringLiteral("Error: cannot display the ReadMe file: "),
+                 QStringLiteral("The ReadMe file: "));
+  });
+  connect(mnuiErrorLog, &QAction::triggered, this, [this] {
+    ViewTextFile(kErrorLogFileName, QStringLiteral("Error: cannot display the Error Log file: "),
+                 QStringLiteral("The Error Log file: "));
+  });
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+  mnuiResetGrid = options->addAction(QStringLiteral("Reset Field Grid Default Settings"));
+
+  QMenu* utilities = menuBar()->addMenu(QStringLiteral("&Utilities"));
+  mnuiBackup = utilities->addAction(QStringLiteral("&Backup Current Database"));
+  mnuiRestore = utilities->addAction(QStringLiteral("Restore Database"));
+  utilities->addSeparator();
+  mnuiOptimize = utilities->addAction(QStringLiteral("&Optimize Databases"));
+
+  QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+  mnuiReportManager = reports->addAction(QStringLiteral("Report &Manager..."));
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  mnuiAbout = help->addAction(QStringLiteral("&About"));
+  connect(mnuiAbout, &QAction::triggered, this, [] { ShowAbout(); });
+}
+
+void TfrmACRMain::BuildToolBar() {
+  tbMain = addToolBar(QStringLiteral("Main"));
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  tbMain->setMovable(false);
+  tbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  QStyle* s = style();
+  sbExit = tbMain->addAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"));
+  sbExit->setToolTip(QStringLiteral("Exit the Acreline"));
+  connect(sbExit, &QAction::triggered, this, &QWidget::close);
+  tbMain->addSeparator();
+  sbReports = tbMain->addAction(s->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Reports"));
+  sbReports->setToolTip(QStringLiteral("Open the Report Manager"));
+  sbCalculator = tbMain->addAction(s->standardIcon(QStyle::SP_ComputerIcon), QString());
+  sbCalculator->setToolTip(QStringLiteral("Open the Windows Calculator"));
+  if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(sbCalculator)))
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  tbMain->addSeparator();
+  tbMain->addWidget(new QLabel(QStringLiteral(" Database: ")));
+  tbMain->addSeparator();
+  cboDatabase = new QComboBox;
+  cboDatabase->setObjectName(QStringLiteral("cboDatabase"));
+  cboDatabase->setEditable(false);
+  cboDatabase->setFixedWidth(314);
+  cboDatabase->setMaxVisibleItems(8);
+  tbMain->addWidget(cboDatabase);
+}
+
+void TfrmACRMain::FormCreate(const QString& databaseDescription) {
+  ShowSplash();
+  RunThenAlways(
+      [&] {
+        ApplyHintTiming();
+        setWindowState(Qt::WindowNoState);
+        setGeometry(0, 0, 640, 450);
+        setWindowState(Qt::WindowMaximized);
+        for (QAction* action : tbMain->actions())
+          if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(action)))
+            button->setFixedHeight(kToolButtonHeight);
+        mbACRMainFormScreenRes.LoadSettings();
+        RefreshDatabaseBox();
+        cboDatabase->setCurrentIndex(cboDatabase->findText(databaseDescription, Qt::MatchExactly));
+        if (cboDatabase->currentIndex() < 0 && !databaseDescription.isEmpty()) {
+          cboDatabase->addItem(databaseDescription);
+          cboDatabase->setCurrentIndex(cboDatabase->count() - 1);
+        }
+      },
+      [] { ReleaseSplash(); });
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (TScreenResNotice::ScreenNeedsNotice(screen->size())) mbACRMainFormScreenRes.Execute();
+}
+
+void TfrmACRMain::RefreshDatabaseBox() {
+  cboDatabase->clear();
+  if (!DatabaseListProvider) return;
+  QStringList items = DatabaseListProvider();
+  items.sort(Qt::CaseInsensitive);
+  cboDatabase->addItems(items);
+}
+
+void TfrmACRMain::ViewTextFile(const QString& fileName, const QString& errorText, const QString& missingText) {
+  const QString file = AddTrailingBackslash(GetAppFolder()) + fileName;
+  if (!QFileInfo::exists(file)) {
+    InformationBox(missingText + file + QStringLiteral(" does not exist."));
+    return;
+  }
+  if (!RunProgram(AddTrailingBackslash(GetWindowsFolder()) + QStringLiteral("xdg-open"), {file}))
+    LogError(errorText + file, QStringLiteral("frmACRMain"));
+}
+
+void TfrmACRMain::closeEvent(QCloseEvent* event) {
+  if (OnSaveAllChanges) {
+    try {
+      OnSaveAllChanges();
+    } catch (...) {
+      // Reported where it failed; the close goes on.
+    }
+  }
+  event->accept();
+  emit Closed();
+}
