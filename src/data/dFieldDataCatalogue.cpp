@@ -1,0 +1,52 @@
+// The catalogue of field databases: a new database from the template, and the rules
+// of a catalogue row.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "dFieldData.h"
+#include "eField.h"
+#include "pCommon.h"
+
+namespace {
+const QString kSource = QStringLiteral("DM_FieldData");
+}  // namespace
+
+bool TDM_FieldData::CreateNewDatabase(const QString& description) {
+  try {
+    const QString folder = GetAppFolder() + QStringLiteral("/Database_") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("MM_dd_yyyy_hh_mm_ss"));
+    if (!tblDatabases.Active()) tblDatabases.Open();
+    tblDatabases.Append();
+    tblDatabases.FieldByName(QStringLiteral("Description")).SetAsString(description);
+    tblDatabases.FieldByName(QStringLiteral("Database Path")).SetAsString(folder);
+    const QFileInfo info(folder);
+    if (info.isDir() || QDir().mkdir(folder)) {
+      PostTable(tblDatabases);
+      if (!UnzipAll(folder, GetCommonFolder() + QStringLiteral("/EmptyACRTables.zip"))) {
+        LogError(QStringLiteral("Error: uncompressing file.  \r\n"), kSource);
+        return false;
+      }
+      return true;
+    }
+    tblDatabases.Cancel();
+    LogError(QStringLiteral("Error: cannot create database path: ") + folder, kSource);
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TDM_FieldData::tblDatabasesBeforePost(TTable& table) {
+  if (table.FieldByName(QStringLiteral("Database Path")).AsString().isEmpty()) {
+    InformationBox(QStringLiteral("The Database path cannot be blank.\rPlease enter or select a proper path for the "
+                                  "new database or cancel the new record."));
+    throw EAbort();
+  }
+}
+
+void TDM_FieldData::tblDatabasesPostError(TTable&, const std::exception&, TDataAction& action) {
+  InformationBox(QStringLiteral("The current database description already exists.\rPlease enter a different "
+                                "description or cancel the current record."));
+  action = TDataAction::daFail;
+}
