@@ -110,8 +110,13 @@ bool ToNative(const TFieldDef& def, const QVariant& value, QVariant& native, QSt
         v = value.toLongLong();
       } else {
         bool ok = false;
-        v = value.toString().trimmed().toLongLong(&ok);
-        if (!ok) return bad(QStringLiteral("integer"));
+        const QString text = value.toString().trimmed();
+        v = text.toLongLong(&ok);
+        if (!ok) {  // "2.0" is an integer written as a decimal
+          const double d = QLocale::c().toDouble(text, &ok);
+          if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.2e18) return bad(QStringLiteral("integer"));
+          v = qint64(d);
+        }
       }
       const qint64 lo = def.DataType == TFieldType::ftShort ? -32768 : std::numeric_limits<qint32>::min();
       const qint64 hi = def.DataType == TFieldType::ftShort ? 32767 : std::numeric_limits<qint32>::max();
