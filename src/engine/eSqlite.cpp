@@ -171,6 +171,9 @@ TSqliteDb::TSqliteDb(const QString& path, bool readOnly, bool create) : FPath(pa
     RaiseSqlite(path, rc, msg);
   }
   sqlite3_extended_result_codes(FDb, 1);
+  // A double-quoted name that matches no column must be an error, never a string.
+  sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
 }
 
