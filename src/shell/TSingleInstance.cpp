@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -9,6 +11,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,13 +55,30 @@ bool AskFirstInstance(const QString& channel) {
 
 }  // namespace
 
-QString SingleInstanceChannel(const QString& name) { return name + QStringLiteral("-") + QString::number(::getuid()); }
+// The user's private runtime folder: XDG_RUNTIME_DIR, or a folder of the temporary folder
+// that only this user owns and reads. Empty when no such folder can be had.
+static QString RuntimeFolder() {
+  const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!xdg.isEmpty() && QFileInfo(xdg).isDir()) return xdg;
+  const QString folder = QDir::tempPath() + QStringLiteral("/runtime-acreline-") + QString::number(::getuid());
+  const QByteArray path = QFile::encodeName(folder);
+  ::mkdir(path.constData(), 0700);
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+    return {};
+  return folder;
+}
+
+QString SingleInstanceChannel(const QString& name) {
+  const QString folder = RuntimeFolder();
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
 
 bool CheckAppAlreadyRunning(const QString& name) {
   const QString channel = SingleInstanceChannel(name);
   // Two starts at once must not both become the first: the check and the listen run under a lock.
-  QLockFile lock(QDir(QDir::tempPath()).filePath(channel + QStringLiteral(".lock")));
-  if (!lock.tryLock(10000)) throw std::runtime_error("CheckAppAlreadyRunning: can't create file mapping");
+  QLockFile lock(channel + QStringLiteral(".lock"));
+  if (channel.isEmpty() || !lock.tryLock(10000)) throw std::runtime_error("CheckAppAlreadyRunning: can't create file mapping");
   if (AskFirstInstance(channel)) return true;
 
   auto* server = new QLocalServer(QCoreApplication::instance());

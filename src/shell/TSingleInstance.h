@@ -1,5 +1,5 @@
-// One running copy per user: a local socket named after the application title and the
-// user. The first instance listens on it; a later start connects, asks the first to come
+// One running copy per user: a local socket named after the application title in the
+// user's private runtime folder. The first instance listens on it; a later start connects, asks the first to come
 // forward and learns that it must end.
 #pragma once
 
@@ -15,7 +15,9 @@ class QWidget;
 // "CheckAppAlreadyRunning: can't create map view of file.") when the channel cannot be made.
 bool CheckAppAlreadyRunning(const QString& name);
 
-// The channel name for Name: per user, so other users' copies do not count.
+// The channel for Name: a socket in the user's private runtime folder (XDG_RUNTIME_DIR, or
+// a folder of the temporary folder that only the user can enter), so that other users'
+// copies neither count nor can stand in. Empty when there is no such folder.
 QString SingleInstanceChannel(const QString& name);
 
 // What the first instance does when a later start asks it to come forward; by default

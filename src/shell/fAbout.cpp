@@ -103,6 +103,20 @@ TfrmAbout::TfrmAbout() : QDialog(nullptr) {
   bitbtnOK->setDefault(true);
   bitbtnOK->setGeometry((kClientWidth - 75) / 2, 8 + kPanelHeight + 14, 75, 25);
   connect(bitbtnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(this, &QDialog::finished, this, &TfrmAbout::Forget);
+}
+
+// A closed window is freed later; the routines make a new one from now on.
+void TfrmAbout::Forget() {
+  if (gAbout == this) {
+    gAbout.clear();
+    gIsSplash = false;
+  }
+}
+
+void TfrmAbout::closeEvent(QCloseEvent* event) {
+  Forget();
+  QDialog::closeEvent(event);
 }
 
 TfrmAbout* TfrmAbout::Current() { return gAbout.data(); }
@@ -144,8 +158,5 @@ void ShowSplash() {
 }
 
 void ReleaseSplash() {
-  if (gAbout && gIsSplash) {
-    gIsSplash = false;
-    gAbout->close();  // freed by deleteLater once pending events are handled
-  }
+  if (gAbout && gIsSplash) gAbout->close();  // freed by deleteLater once pending events are handled
 }

@@ -27,8 +27,12 @@ public:
   QLabel* lblVersion;
   QPushButton* bitbtnOK;
 
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
 private:
   TfrmAbout();
+  void Forget();
   friend void ShowAbout();
   friend void ShowSplash();
   friend void ReleaseSplash();

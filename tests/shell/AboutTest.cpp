@@ -39,6 +39,11 @@ TEST(AboutWindow, DialogShowsTheVersionAndTheTexts) {
   ShowAbout();  // the same window again
   EXPECT_EQ(TfrmAbout::Current(), w);
   w->bitbtnOK->click();
+  EXPECT_EQ(TfrmAbout::Current(), nullptr);
+  ShowSplash();  // while the closed window still waits to be freed: a new one
+  ASSERT_NE(TfrmAbout::Current(), nullptr);
+  EXPECT_NE(TfrmAbout::Current(), w);
+  ReleaseSplash();
   FlushDeferredDeletes();
   EXPECT_EQ(TfrmAbout::Current(), nullptr);
 }
