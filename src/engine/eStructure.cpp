@@ -131,7 +131,9 @@ void TTableStructure::Apply(bool pack) {
           QString error;
           if (!ToNative(FFields[i], native, converted, error))
             throw EDatabaseError(FFilePath,
-                                 QStringLiteral("record %1 cannot keep its value: %2").arg(read.ColumnInt(0)).arg(error),
+                                 QStringLiteral("record %1 cannot keep its value '%2': %3")
+                                     .arg(read.ColumnInt(0))
+                                     .arg(NativeToText(FStored[from], native), error),
                                  EDatabaseError::ekValidation);
           value = NativeToStorage(FFields[i], converted);
         }
