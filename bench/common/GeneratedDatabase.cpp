@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -87,6 +88,28 @@ QString ContentKey() {
   return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
+// Field name -> the list whose values it receives.
+const std::map<QString, QString> kListOfField = {
+    {QStringLiteral("Crop"), QStringLiteral("croplist.db")},
+    {QStringLiteral("Variety"), QStringLiteral("varietylist.db")},
+    {QStringLiteral("Size Units"), QStringLiteral("fieldsizeunitslist.db")},
+    {QStringLiteral("Seeding Rate units"), QStringLiteral("rateunitslist.db")},
+    {QStringLiteral("Rate Units"), QStringLiteral("rateunitslist.db")},
+    {QStringLiteral("ChemicalRateUnits"), QStringLiteral("rateunitslist.db")},
+    {QStringLiteral("Yield Units"), QStringLiteral("rateunitslist.db")},
+    {QStringLiteral("Direction Seeded"), QStringLiteral("directionseededlist.db")},
+    {QStringLiteral("Kernal Weight Units"), QStringLiteral("weightunitslist.db")},
+    {QStringLiteral("Bushel Weight Units"), QStringLiteral("weightunitslist.db")},
+    {QStringLiteral("Machine Operation"), QStringLiteral("machineoperationlist.db")},
+    {QStringLiteral("Type of Coverage"), QStringLiteral("typeofcoveragelist.db")},
+    {QStringLiteral("Fertilization Method"), QStringLiteral("fertilizationmethodlist.db")},
+    {QStringLiteral("Water Volume Units"), QStringLiteral("volumeperarealist.db")},
+    {QStringLiteral("Water Source"), QStringLiteral("watersourcelist.db")},
+    {QStringLiteral("Crop Stage"), QStringLiteral("cropstagelist.db")},
+    {QStringLiteral("Pest Species"), QStringLiteral("pestslist.db")},
+    {QStringLiteral("Storage Location"), QStringLiteral("storagelocationlist.db")},
+};
+
 // Values of the shipped lists, by list file.
 struct TLists {
   std::map<QString, QStringList> Values;  // list file -> value field texts
@@ -101,12 +124,14 @@ struct TLists {
 };
 
 TLists ReadLists(const QString& commonFolder) {
+  QSet<QString> wanted = {QStringLiteral("chemicalslist.db"), QStringLiteral("fertilizertypelist.db")};
+  for (const auto& [field, list] : kListOfField) wanted.insert(list);
   TLists lists;
   TDatabase db;
   db.SetPath(commonFolder);
   db.Connect();
   for (const QString& name : GetTableList(commonFolder, true)) {
-    if (!name.contains(QLatin1String("List"))) continue;
+    if (!wanted.contains(name.toLower())) continue;
     TTable table(&db, name);
     table.Open();
     QStringList& values = lists.Values[name.toLower()];
@@ -130,28 +155,6 @@ TLists ReadLists(const QString& commonFolder) {
   }
   return lists;
 }
-
-// Field name -> the list whose values it receives.
-const std::map<QString, QString> kListOfField = {
-    {QStringLiteral("Crop"), QStringLiteral("croplist.db")},
-    {QStringLiteral("Variety"), QStringLiteral("varietylist.db")},
-    {QStringLiteral("Size Units"), QStringLiteral("fieldsizeunitslist.db")},
-    {QStringLiteral("Seeding Rate units"), QStringLiteral("rateunitslist.db")},
-    {QStringLiteral("Rate Units"), QStringLiteral("rateunitslist.db")},
-    {QStringLiteral("ChemicalRateUnits"), QStringLiteral("rateunitslist.db")},
-    {QStringLiteral("Yield Units"), QStringLiteral("rateunitslist.db")},
-    {QStringLiteral("Direction Seeded"), QStringLiteral("directionseededlist.db")},
-    {QStringLiteral("Kernal Weight Units"), QStringLiteral("weightunitslist.db")},
-    {QStringLiteral("Bushel Weight Units"), QStringLiteral("weightunitslist.db")},
-    {QStringLiteral("Machine Operation"), QStringLiteral("machineoperationlist.db")},
-    {QStringLiteral("Type of Coverage"), QStringLiteral("typeofcoveragelist.db")},
-    {QStringLiteral("Fertilization Method"), QStringLiteral("fertilizationmethodlist.db")},
-    {QStringLiteral("Water Volume Units"), QStringLiteral("volumeperarealist.db")},
-    {QStringLiteral("Water Source"), QStringLiteral("watersourcelist.db")},
-    {QStringLiteral("Crop Stage"), QStringLiteral("cropstagelist.db")},
-    {QStringLiteral("Pest Species"), QStringLiteral("pestslist.db")},
-    {QStringLiteral("Storage Location"), QStringLiteral("storagelocationlist.db")},
-};
 
 const std::map<QString, QStringList> kChoices = {
     {QStringLiteral("Seed Bed Conditions"), {"Excellent", "Good", "Fair", "Poor"}},
