@@ -1,6 +1,7 @@
 #include "TStartup.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "TShutdownSignals.h"
 #include "TSingleInstance.h"
 #include "fACRMain.h"
+#include "fAbout.h"
 #include "pACRCommon.h"
 #include "pErrorLog.h"
 
@@ -38,6 +40,7 @@ void TStartup::SetTitle() {
   QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
   QApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
   QApplication::setApplicationVersion(QStringLiteral(ACR_VERSION));
+  QApplication::setWindowIcon(QIcon(ProductPixmap(64)));
   // The program ends when the main window closes, whatever else is open.
   QApplication::setQuitOnLastWindowClosed(false);
 }

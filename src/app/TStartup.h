@@ -45,6 +45,8 @@ private:
   void ShowFieldDataScreen();
   int RunEventLoop();
 
+  // Destroyed in reverse order: the main window before the data module (declare the data
+  // module between the user interface and the main window), the user interface last.
   QApplication& FApp;
   std::unique_ptr<TQtUserInterface> FUserInterface;
   std::unique_ptr<TfrmACRMain> FMainWindow;

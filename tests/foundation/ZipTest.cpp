@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -158,6 +159,28 @@ TEST_F(Zip, UnzipFileTakesMatchingEntriesAndTheNameAsGiven) {
   EXPECT_EQ(Tree(app.File("two")), QStringList({"Crops.DB", "Fields.DB"}));
   EXPECT_FALSE(UnzipFile(app.File("three"), app.File("TEMPLATE.ZIP"), "Nothing.db"));
   EXPECT_FALSE(UnzipFile(app.File("four"), app.File("TEMPLATE"), "Fields.DB"));  // no ".zip" added here
+}
+
+TEST_F(Zip, ArchivesOfOtherZipProgramsReadAndOursAreReadByThem) {
+  // zip stores folder entries and its own extra fields; they must not upset the reader.
+  QProcess zip;
+  zip.setWorkingDirectory(app.Path());
+  zip.start("zip", {"-r", "-q", "-9", "tool.zip", "db"});
+  ASSERT_TRUE(zip.waitForFinished(30000));
+  ASSERT_EQ(zip.exitCode(), 0);
+  EXPECT_FALSE(UnzipAll(app.File("flat"), app.File("tool.zip")));  // db/Crops.DB and db/Pictures/Crops.DB collide
+  ASSERT_TRUE(QFile::remove(app.File("db/Pictures/Crops.DB")));
+  QFile::remove(app.File("tool.zip"));
+  zip.start("zip", {"-r", "-q", "-9", "tool.zip", "db"});
+  ASSERT_TRUE(zip.waitForFinished(30000));
+  ASSERT_TRUE(UnzipAll(app.File("flat"), app.File("tool.zip")));
+  EXPECT_EQ(Tree(app.File("flat")), QStringList({".hidden", "Crops.DB", "Fields.DB"}));
+
+  ASSERT_TRUE(ZipFolder(app.File("db"), app.File("ours.zip"), true));
+  QProcess test;
+  test.start("unzip", {"-t", "-q", app.File("ours.zip")});
+  ASSERT_TRUE(test.waitForFinished(30000));
+  EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
 }
 
 struct TBadArchive {
