@@ -7,9 +7,11 @@
 TDataSource::TDataSource(TTable* dataSet, QObject* parent) : QObject(parent) { SetDataSet(dataSet); }
 
 TDataSource::~TDataSource() {
+  // Detach silently: whatever listened may already be gone.
   for (TTable* detail : FDetails) detail->d->Master = nullptr;
   FDetails.clear();
-  SetDataSet(nullptr);
+  if (FDataSet) FDataSet->d->Sources.removeAll(this);
+  FDataSet = nullptr;
 }
 
 void TDataSource::SetDataSet(TTable* dataSet) {

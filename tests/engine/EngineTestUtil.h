@@ -13,6 +13,9 @@
 #include "eStructure.h"
 #include "eTable.h"
 
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 inline TFieldDef FD(const QString& name, TFieldType type, int size = 0) {
   TFieldDef f;
   f.Name = name;
