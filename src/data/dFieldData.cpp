@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "dFieldDataScreen.h"
 #include "eErrors.h"
@@ -224,13 +225,16 @@ void TDM_FieldData::DM_FieldDataCreate() {
     ReadSettings();
     if (tblDatabases.IsEmpty() || DatabasePath.isEmpty() || DatabaseDescription.isEmpty()) {
       const QString mainDatabase = QStringLiteral("Main Database");
-      bool chosen = false;
+      bool found = false, chosen = false;
       if (tblDatabases.Locate(QStringLiteral("Description"), mainDatabase, {TLocateMatch::lmExact, true})) {
+        found = true;
         DatabaseDescription = tblDatabases.FieldByName(QStringLiteral("Description")).AsString();
         DatabasePath = tblDatabases.FieldByName(QStringLiteral("Database Path")).AsString();
         chosen = !DatabasePath.isEmpty() && QFileInfo(DatabasePath).isDir();
       }
-      if (!chosen && CreateNewDatabase(mainDatabase)) {
+      // A "Main Database" row whose folder is gone takes the new folder: a second row of
+      // that description would be refused by the catalogue.
+      if (!chosen && CreateDatabase(mainDatabase, found)) {
         DatabaseDescription = tblDatabases.FieldByName(QStringLiteral("Description")).AsString();
         DatabasePath = tblDatabases.FieldByName(QStringLiteral("Database Path")).AsString();
         WriteSettings();
@@ -395,6 +399,9 @@ bool TDM_FieldData::CopyPictureFile(const QString& source, const QString& target
   if (folder.isEmpty()) return false;
   const QFileInfo info(target);
   const QString name = target.mid(folder.size() + 1);
+  static const QRegularExpression suffix(QStringLiteral("(_[0-9]+)?\\.jpg$"));
+  const QString stem = QString(name).remove(suffix);
+  if (stem == QLatin1String(".") || stem == QLatin1String("..")) return false;
   // Only a plain name directly in the Pictures folder, and never over an existing file.
   if (!target.startsWith(folder + QLatin1Char('/')) || !IsPlainFileName(name) ||
       QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ||

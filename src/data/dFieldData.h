@@ -207,6 +207,9 @@ private:
   void SetUpTables();
   void WireRules();
   void ApplyListDisplay(TTable& table);
+  // CreateNewDatabase; with ReuseCurrentRow the catalogue's current row takes the new
+  // folder instead of a new row.
+  bool CreateDatabase(const QString& description, bool reuseCurrentRow);
   bool DeleteCropData(TDeletionBatch& batch, qint64 cropID, QString& errorText);
   bool DeleteFieldCropData(TDeletionBatch& batch, qint64 fieldID, QString& errorText);
   void ModificationStamp(TTable& table, bool seedingDate);

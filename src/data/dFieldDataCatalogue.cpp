@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 
 #include "dFieldData.h"
 #include "eField.h"
@@ -12,12 +15,33 @@ namespace {
 const QString kSource = QStringLiteral("DM_FieldData");
 }  // namespace
 
-bool TDM_FieldData::CreateNewDatabase(const QString& description) {
+bool TDM_FieldData::CreateNewDatabase(const QString& description) { return CreateDatabase(description, false); }
+
+namespace {
+// The folder of a new database. A folder of that name that already holds files (another
+// database made within the same second) is never extracted over: the name is taken again
+// once the clock has moved on.
+QString NewDatabaseFolder() {
+  for (;;) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString folder =
+        GetAppFolder() + QStringLiteral("/Database_") + now.toString(QStringLiteral("MM_dd_yyyy_hh_mm_ss"));
+    const QDir dir(folder);
+    if (!dir.exists() || dir.isEmpty(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      return folder;
+    QThread::msleep(quint64(std::max<qint64>(1, 1000 - now.time().msec())));
+  }
+}
+}  // namespace
+
+bool TDM_FieldData::CreateDatabase(const QString& description, bool reuseCurrentRow) {
   try {
-    const QString folder = GetAppFolder() + QStringLiteral("/Database_") +
-                           QDateTime::currentDateTime().toString(QStringLiteral("MM_dd_yyyy_hh_mm_ss"));
+    const QString folder = NewDatabaseFolder();
     if (!tblDatabases.Active()) tblDatabases.Open();
-    tblDatabases.Append();
+    if (reuseCurrentRow)
+      tblDatabases.Edit();
+    else
+      tblDatabases.Append();
     tblDatabases.FieldByName(QStringLiteral("Description")).SetAsString(description);
     tblDatabases.FieldByName(QStringLiteral("Database Path")).SetAsString(folder);
     const QFileInfo info(folder);

@@ -155,7 +155,8 @@ bool TDM_FieldData::DeleteFieldCropData(TDeletionBatch& batch, qint64 fieldID, Q
       select.From(QStringLiteral("Crops.DB"))
           .Column(QStringLiteral("Crop ID"))
           .Column(QStringLiteral("Crop"))
-          .Filter(ParentCondition(QStringLiteral("Field ID"), fieldID));
+          .Filter(ParentCondition(QStringLiteral("Field ID"), fieldID))
+          .Order(TSqlExpr::Field(QStringLiteral("Crop ID")));
       query.Open(select);
       for (; !query.Eof(); query.Next())
         crops.append({query.Value(QStringLiteral("Crop ID")).toLongLong(), query.AsString(QStringLiteral("Crop"))});

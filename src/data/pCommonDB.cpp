@@ -153,9 +153,11 @@ int GetNextID(TTable& table, const QString& fieldName) {
     table.Close();
     table.Open();
     table.First();
-    TField& field = table.FieldByName(fieldName);
-    const qint64 next = field.IsNull() ? 1 : field.AsInteger() + 1;
-    if (next < 1 || next > 0x7fffffff) return 0;
+    // Read as text, so that a counter holding anything but a number is a failure.
+    const QString text = table.FieldByName(fieldName).AsString().trimmed();
+    bool ok = true;
+    const qint64 next = text.isEmpty() ? 1 : text.toLongLong(&ok) + 1;
+    if (!ok || next < 1 || next > 0x7fffffff) return 0;
     table.Edit();
     table.FieldByName(fieldName).SetAsInteger(next);
     if (!table.Post() || table.State() != TTableState::dsBrowse) {

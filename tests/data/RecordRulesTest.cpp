@@ -1,0 +1,382 @@
+// Values computed on store, the cascading deletions of fields and crops, the views kept
+// in step with the current field, crop and picture, and the picture file names.
+#include <QFileInfo>
+
+#include "DataFixture.h"
+
+namespace {
+
+using StoreRulesTest = TDataModuleTest;
+
+TEST_F(StoreRulesTest, EveryStoreStampsFieldsAndCrops) {
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  AddField(QStringLiteral("North 40"));
+  EXPECT_GE(DM->tblFields.FieldByName(QStringLiteral("Date Last Modified")).AsDateTime(), before);
+  AddCrop(QStringLiteral("Wheat"));
+  RawSql(FieldFile(QStringLiteral("Crops.DB")), QStringLiteral("UPDATE data SET \"Date Last Modified\" = NULL"));
+  DM->tblCrops.Refresh();
+  ASSERT_TRUE(DM->tblCrops.Edit());
+  DM->tblCrops.FieldByName(QStringLiteral("Comments")).SetAsString(QStringLiteral("only the comment"));
+  ASSERT_TRUE(DM->tblCrops.Post());
+  EXPECT_GE(DM->tblCrops.FieldByName(QStringLiteral("Date Last Modified")).AsDateTime(), before);
+}
+
+TEST_F(StoreRulesTest, SeedingDateTextIsSortableAndFollowsTheDate) {
+  AddField(QStringLiteral("North 40"));
+  AddCrop(QStringLiteral("Wheat"), QDate(2004, 3, 5));
+  EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("SeedingDateString")).AsString(), QStringLiteral("20040305"));
+  ASSERT_TRUE(DM->tblCrops.Edit());
+  DM->tblCrops.FieldByName(QStringLiteral("Seeding Date")).Clear();
+  ASSERT_TRUE(DM->tblCrops.Post());
+  EXPECT_TRUE(DM->tblCrops.FieldByName(QStringLiteral("SeedingDateString")).IsNull());
+  AddCrop(QStringLiteral("Barley"), QDate(987, 12, 31));
+  EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("SeedingDateString")).AsString(), QStringLiteral("09871231"));
+}
+
+TEST_F(StoreRulesTest, CostIsRateTimesPriceOnlyWhenBothAreGiven) {
+  AddField(QStringLiteral("North 40"));
+  AddCrop(QStringLiteral("Canola"));
+  struct TCase {
+    TTable* Table;
+    const char* Rate;
+  };
+  for (const TCase& c : {TCase{&DM->tblFertilization, "Rate"}, TCase{&DM->tblChemicalApplication, "ChemicalRate"}}) {
+    TTable& t = *c.Table;
+    ASSERT_TRUE(t.Append());
+    t.FieldByName(QLatin1String(c.Rate)).SetAsFloat(2.5);
+    t.FieldByName(QStringLiteral("CostPerUnit")).SetAsFloat(12);
+    ASSERT_TRUE(t.Post());
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("Cost")).AsFloat(), 30.0) << c.Rate;
+    ASSERT_TRUE(t.Edit());
+    t.FieldByName(QLatin1String(c.Rate)).Clear();
+    t.FieldByName(QStringLiteral("CostPerUnit")).SetAsFloat(99);
+    ASSERT_TRUE(t.Post());
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("Cost")).AsFloat(), 30.0) << c.Rate;  // left as it was
+    ASSERT_TRUE(t.Edit());
+    t.FieldByName(QLatin1String(c.Rate)).SetAsFloat(0.1);
+    t.FieldByName(QStringLiteral("CostPerUnit")).SetAsFloat(0.2);
+    ASSERT_TRUE(t.Post());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("Cost")).AsFloat(), 0.1 * 0.2) << c.Rate;  // not rounded
+  }
+}
+
+TEST_F(StoreRulesTest, TextsWithQuotesAndSqlAreStoredVerbatim) {
+  const QString name = QStringLiteral("O'Brien \"east\"; DELETE FROM data; --");
+  const qint64 id = AddField(name);
+  AddCrop(QStringLiteral("Wheat'); DROP TABLE data; --"));
+  EXPECT_EQ(RawSql(FieldFile(QStringLiteral("Fields.DB")), QStringLiteral("SELECT \"Field Name\" FROM data WHERE \"Field ID\" = %1").arg(id)),
+            name);
+  EXPECT_EQ(Rows(QStringLiteral("Crops.DB")), 1);
+}
+
+// ---- cascading deletions
+
+class DeletionTest : public TDataModuleTest {
+protected:
+  // A field with two crops, a record in every crop detail table of each crop and in every
+  // field detail table; a second field with one crop of its own.
+  void SetUp() override {
+    TDataModuleTest::SetUp();
+    if (HasFatalFailure()) return;
+    Other = AddField(QStringLiteral("Keep me"));
+    DM->FilterByCurrentField(DM->tblCrops);
+    OtherCrop = AddCrop(QStringLiteral("Oats"));
+    AddDetails(OtherCrop);
+    Field = AddField(QStringLiteral("Delete me"));
+    DM->FilterByCurrentField(DM->tblCrops);
+    for (TTable* t : {&DM->tblFieldComments, &DM->tblPictures, &DM->tblSummerFallowMachineOperation, &DM->tblPrecipitation}) {
+      ASSERT_TRUE(t->Append());
+      ASSERT_TRUE(t->Post());
+    }
+    for (const char* crop : {"Wheat", "Barley"}) AddDetails(AddCrop(QLatin1String(crop)));
+    Ui.Clear();
+  }
+  void AddDetails(qint64 crop) {
+    for (const QString& file : DetailFiles()) {
+      if (file == QLatin1String("Disposals.db")) {
+        RawSql(FieldFile(file), QStringLiteral("INSERT INTO data(\"Crop ID\") VALUES (%1)").arg(crop));
+        continue;
+      }
+      for (TTable* t : DM->Components())
+        if (t->TableName().compare(file, Qt::CaseInsensitive) == 0) {
+          ASSERT_TRUE(t->Append());
+          ASSERT_TRUE(t->Post());
+        }
+    }
+  }
+  static QStringList DetailFiles() {
+    return {"SeedingMachineOperation.DB", "CropInsurance.DB", "Fertilization.DB", "ChemicalApplication.DB",
+            "CropChecking.DB", "Pests.DB", "HarvestInformation.db", "Disposals.db"};
+  }
+  static QStringList FieldFiles() {
+    return {"FieldComments.DB", "FieldPictures.db", "SummerFallowMachineOperation.DB", "Precipitation.db"};
+  }
+  // Rows of every table that hang from Field, and rows of the other field.
+  qint64 RowsOf(qint64 field) {
+    qint64 n = Rows(QStringLiteral("Fields.DB"), QStringLiteral("\"Field ID\" = %1").arg(field));
+    for (const QString& f : FieldFiles() + QStringList{"Crops.DB"}) n += Rows(f, QStringLiteral("\"Field ID\" = %1").arg(field));
+    for (const QString& f : DetailFiles())
+      n += Rows(f, QStringLiteral("\"Crop ID\" IN (SELECT \"Crop ID\" FROM crops.data WHERE \"Field ID\" = %1)").arg(field));
+    return n;
+  }
+  qint64 Rows(const QString& file, const QString& where) {
+    // Crops.DB is attached as "crops" for the sub-selects.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(FindTableFile(DM->DatabasePath, file).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QString crops = FindTableFile(DM->DatabasePath, QStringLiteral("Crops.DB"));
+    sqlite3_exec(db, QStringLiteral("ATTACH '%1' AS crops").arg(crops).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    qint64 n = -1;
+    if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM main.data WHERE " + where).toUtf8().constData(), -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+  }
+  bool LocateField(qint64 id) { return DM->tblFields.Locate(QStringLiteral("Field ID"), id); }
+
+  qint64 Field = 0, Other = 0, OtherCrop = 0;
+};
+
+const QString kFieldQuestion = QStringLiteral(
+    "If you delete the current field record, you will be deleting all the information for the current field e.g. "
+    "summer fallow, seeding, crop insurance, harvest records, etc.\r\rAre you sure?");
+const QString kCropQuestion = QStringLiteral(
+    "If you delete the current crop record, you will be deleting all the information for the current crop e.g. "
+    "seeding, crop insurance, harvest records, etc.\r\rAre you sure?");
+
+TEST_F(DeletionTest, DeletingAFieldRemovesEverythingThatHangsFromItAndNothingElse) {
+  const qint64 others = RowsOf(Other);
+  ASSERT_EQ(RowsOf(Field), 1 + 4 + 2 + 2 * 8);
+  ASSERT_TRUE(LocateField(Field));
+  Ui.Answers = {TMsgAnswer::Yes};
+  ASSERT_TRUE(DM->tblFields.Delete());
+  EXPECT_EQ(Ui.Texts(), QStringList{kFieldQuestion});
+  EXPECT_EQ(RowsOf(Field), 0);
+  EXPECT_EQ(RowsOf(Other), others);
+}
+
+TEST_F(DeletionTest, AnsweringNoDeletesNothing) {
+  const qint64 rows = RowsOf(Field);
+  ASSERT_TRUE(LocateField(Field));
+  Ui.Answers = {TMsgAnswer::No};
+  EXPECT_FALSE(DM->tblFields.Delete());
+  DM->FilterByCurrentField(DM->tblCrops);
+  Ui.Answers = {TMsgAnswer::No};
+  EXPECT_FALSE(DM->tblCrops.Delete());
+  EXPECT_EQ(Ui.Texts(), (QStringList{kFieldQuestion, QStringLiteral("The current field information has not been deleted as requested."),
+                                     kCropQuestion, QStringLiteral("The current crop information has not been deleted as requested.")}));
+  EXPECT_EQ(RowsOf(Field), rows);
+}
+
+TEST_F(DeletionTest, DeletingACropRemovesItsDetailsOnly) {
+  ASSERT_TRUE(LocateField(Field));
+  DM->FilterByCurrentField(DM->tblCrops);
+  const qint64 crop = DM->tblCrops.FieldByName(QStringLiteral("Crop ID")).AsInteger();
+  const qint64 before = RowsOf(Field);
+  Ui.Answers = {TMsgAnswer::Yes};
+  ASSERT_TRUE(DM->tblCrops.Delete());
+  EXPECT_EQ(RowsOf(Field), before - 9);
+  for (const QString& f : DetailFiles()) EXPECT_EQ(Rows(f, QStringLiteral("\"Crop ID\" = %1").arg(crop)), 0) << f.toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("Pests.DB"), QStringLiteral("\"Crop ID\" = %1").arg(OtherCrop)), 1);
+}
+
+// A table that cannot be changed makes the whole deletion fail: the message of the
+// failing step, and every record stays.
+struct TFailureCase {
+  const char* File;
+  const char* FieldMessage;  // what a field deletion reports
+  const char* CropMessage;   // what a crop deletion reports ("" when it does not touch the file)
+};
+
+const TFailureCase kFailureCases[] = {
+    {"Disposals.db",
+     "Error: cannot delete the crop data for current field record.\rCannot delete the crop information for \rcrop: "
+     "\"Wheat\"\rError: cannot delete the Disposal records",
+     "Error: cannot delete the Disposal records"},
+    {"Pests.DB",
+     "Error: cannot delete the crop data for current field record.\rCannot delete the crop information for \rcrop: "
+     "\"Wheat\"\rError: cannot delete the Pest records",
+     "Error: cannot delete the Pest records"},
+    {"FieldComments.DB", "Error: cannot delete the comments for the current field record.\r", ""},
+    {"Precipitation.db", "Error: cannot delete the precipitation records for the current field record.\r", ""},
+};
+
+// Holds the write lock of a table file, as another program would.
+class TFileLock {
+public:
+  explicit TFileLock(const QString& file) {
+    sqlite3_open(file.toUtf8().constData(), &FDb);
+    Locked = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~TFileLock() {
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(FDb);
+  }
+  bool Locked = false;
+
+private:
+  sqlite3* FDb = nullptr;
+};
+
+class DeletionFailureTest : public DeletionTest, public ::testing::WithParamInterface<TFailureCase> {};
+
+TEST_P(DeletionFailureTest, FailingTableDeletesNothing) {
+  const TFailureCase& c = GetParam();
+  const QString file = QLatin1String(c.File);
+  std::unique_ptr<TFileLock> lock;
+  if (file == QLatin1String("Disposals.db")) {
+    ASSERT_TRUE(QFile::remove(FindTableFile(DM->DatabasePath, file)));
+  } else {
+    lock = std::make_unique<TFileLock>(FindTableFile(DM->DatabasePath, file));
+    ASSERT_TRUE(lock->Locked);
+  }
+  const qint64 rows = RowsOf(Field);
+
+  ASSERT_TRUE(LocateField(Field));
+  Ui.Answers = {TMsgAnswer::Yes};
+  EXPECT_FALSE(DM->tblFields.Delete());
+  ASSERT_EQ(Ui.Messages.size(), 2u) << Ui.Texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(Ui.Messages[1].Kind, TMsgKind::Error);
+  EXPECT_TRUE(Ui.Messages[1].Text.startsWith(QLatin1String(c.FieldMessage))) << Ui.Messages[1].Text.toStdString();
+  EXPECT_EQ(DM->tblFields.FieldByName(QStringLiteral("Field ID")).AsInteger(), Field);
+
+  if (*c.CropMessage) {
+    Ui.Clear();
+    DM->FilterByCurrentField(DM->tblCrops);
+    Ui.Answers = {TMsgAnswer::Yes};
+    EXPECT_FALSE(DM->tblCrops.Delete());
+    ASSERT_EQ(Ui.Messages.size(), 2u);
+    EXPECT_TRUE(Ui.Messages[1].Text.startsWith(QLatin1String(c.CropMessage))) << Ui.Messages[1].Text.toStdString();
+  }
+  lock.reset();
+  EXPECT_EQ(RowsOf(Field), rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DeletionFailureTest, ::testing::ValuesIn(kFailureCases), [](const auto& info) {
+  return QString::fromLatin1(info.param.File).remove(QLatin1Char('.')).toStdString();
+});
+
+}  // namespace
+
+namespace {
+
+// ---- views kept in step with the screen
+
+class ScreenRulesTest : public TDataModuleTest {
+protected:
+  void SetUp() override {
+    TDataModuleTest::SetUp();
+    if (HasFatalFailure()) return;
+    DM->SetFieldDataScreen(&Screen);
+  }
+  void TearDown() override {
+    if (DM) DM->SetFieldDataScreen(nullptr);
+    TDataModuleTest::TearDown();
+  }
+  TFakeFieldDataScreen Screen;
+};
+
+TEST_F(ScreenRulesTest, MovingToAFieldShowsItsCropsOnTheOneSeededLast) {
+  const qint64 north = AddField(QStringLiteral("A north"));
+  DM->FilterByCurrentField(DM->tblCrops);
+  AddCrop(QStringLiteral("Late"), QDate(2004, 6, 1));
+  AddCrop(QStringLiteral("Early"), QDate(2004, 4, 1));
+  const qint64 south = AddField(QStringLiteral("B south"));
+  DM->FieldScreenLoading = false;
+
+  ASSERT_TRUE(DM->tblFields.Locate(QStringLiteral("Field ID"), north));
+  EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = %1").arg(north));
+  EXPECT_EQ(DM->tblCrops.RecordCount(), 2);
+  EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("Crop")).AsString(), QStringLiteral("Late"));
+  EXPECT_TRUE(Screen.PriorEnabled);
+  EXPECT_FALSE(Screen.NextEnabled);
+  DM->tblCrops.First();
+  EXPECT_FALSE(Screen.PriorEnabled);
+  EXPECT_TRUE(Screen.NextEnabled);
+
+  ASSERT_TRUE(DM->tblFields.Locate(QStringLiteral("Field ID"), south));
+  EXPECT_EQ(DM->tblCrops.RecordCount(), 0);
+  for (TTable* detail : {&DM->tblPests, &DM->tblHarvestInformation}) EXPECT_EQ(detail->RecordCount(), 0);
+
+  // Typing in the field record does not re-filter.
+  ASSERT_TRUE(DM->tblFields.Edit());
+  DM->tblFields.FieldByName(QStringLiteral("Field Name")).SetAsString(QStringLiteral("B south renamed"));
+  DM->tblCrops.SetFilter(QStringLiteral("[Field ID] = %1").arg(north));
+  DM->tblFields.FieldByName(QStringLiteral("Field Description")).SetAsString(QStringLiteral("typed"));
+  EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = %1").arg(north));
+  DM->tblFields.Cancel();
+}
+
+TEST_F(ScreenRulesTest, NothingMovesWhileTheScreenIsLoading) {
+  const qint64 first = AddField(QStringLiteral("A"));
+  AddField(QStringLiteral("B"));
+  DM->tblCrops.SetFilter(QStringLiteral("[Field ID] = 0"));
+  ASSERT_TRUE(DM->tblFields.Locate(QStringLiteral("Field ID"), first));
+  EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = 0"));
+  EXPECT_FALSE(Screen.Calls.contains(QStringLiteral("LoadPicture")));
+}
+
+TEST_F(ScreenRulesTest, PictureViewFollowsThePictureRecordOnThePicturesPage) {
+  AddField(QStringLiteral("North 40"));
+  DM->FieldScreenLoading = false;
+  ASSERT_TRUE(DM->tblPictures.Append());
+  DM->tblPictures.FieldByName(QStringLiteral("Path")).SetAsString(QStringLiteral("/pics/a.jpg"));
+  ASSERT_TRUE(DM->tblPictures.Post());
+  EXPECT_FALSE(Screen.Calls.contains(QStringLiteral("LoadPicture")));  // another page is showing
+  DM->ShowCurrentPicture(true);
+  EXPECT_EQ(Screen.Picture, QStringLiteral("/pics/a.jpg"));
+
+  Screen.PicturesPage = true;
+  Screen.Picture.clear();
+  ASSERT_TRUE(DM->tblPictures.Append());
+  DM->tblPictures.FieldByName(QStringLiteral("Path")).SetAsString(QStringLiteral("/pics/b.jpg"));
+  ASSERT_TRUE(DM->tblPictures.Post());
+  DM->tblPictures.First();
+  DM->tblPictures.Last();
+  EXPECT_EQ(Screen.Picture, DM->tblPictures.FieldByName(QStringLiteral("Path")).AsString());
+  EXPECT_FALSE(Screen.Picture.isEmpty());
+}
+
+// ---- picture file names
+
+using PictureNameTest = TAppFolderTest;
+
+TEST_F(PictureNameTest, TakesTheFirstFreeNumber) {
+  const QString pictures = GetPicturesFolder();
+  for (const char* name : {"North 40.jpg", "North 40_1.jpg"}) {
+    QFile f(pictures + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  TDM_FieldData dm;
+  QString target;
+  ASSERT_TRUE(dm.GetNewPictureFileName(QStringLiteral("North 40"), target));
+  EXPECT_EQ(target, pictures + QStringLiteral("/North 40_2.jpg"));
+  const QString source = AppFolder + QStringLiteral("/photo.jpg");
+  QFile s(source);
+  ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+  s.write("jpeg");
+  s.close();
+  EXPECT_TRUE(dm.CopyPictureFile(source, target));
+  EXPECT_FALSE(dm.CopyPictureFile(source, target));  // never over an existing file
+}
+
+TEST_F(PictureNameTest, FieldNamesThatLeaveThePicturesFolderAreRefused) {
+  TDM_FieldData dm;
+  const QString source = AppFolder + QStringLiteral("/photo.jpg");
+  QFile s(source);
+  ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+  s.close();
+  for (const char* name : {"../escape", "..", ".", "a/b", "..\\up", "/etc/x"}) {
+    QString target;
+    EXPECT_FALSE(dm.GetNewPictureFileName(QLatin1String(name), target)) << name;
+    EXPECT_TRUE(target.startsWith(GetPicturesFolder() + QLatin1Char('/'))) << name;
+    EXPECT_FALSE(dm.CopyPictureFile(source, target)) << name;
+  }
+  EXPECT_FALSE(QFileInfo::exists(AppFolder + QStringLiteral("/escape.jpg")));
+  EXPECT_FALSE(dm.CopyPictureFile(source, AppFolder + QStringLiteral("/outside.jpg")));
+}
+
+}  // namespace
