@@ -126,7 +126,8 @@ bool CollectEntries(zip_t* za, const QRegularExpression* match, std::vector<TEnt
 
 void ApplyAttributes(const QByteArray& path, const TEntry& e) {
   if (e.OpSys == ZIP_OPSYS_UNIX && (e.Attributes >> 16) != 0) {
-    ::chmod(path.constData(), static_cast<mode_t>((e.Attributes >> 16) & 07777 & ~S_ISUID & ~S_ISGID));
+    // The stored permissions, without set-id bits; the owner can always read the file.
+    ::chmod(path.constData(), static_cast<mode_t>(((e.Attributes >> 16) & 07777 & ~S_ISUID & ~S_ISGID) | S_IRUSR));
   } else if (e.Attributes & 0x01) {  // the DOS read-only flag
     struct stat st {};
     if (::stat(path.constData(), &st) == 0) ::chmod(path.constData(), st.st_mode & 0555);
