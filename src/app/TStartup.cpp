@@ -19,6 +19,8 @@ TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_uniq
 TStartup::~TStartup() { FMainWindow.reset(); }
 
 int TStartup::Run() {
+  // From here on a signal ends the program in order, also while it is still starting.
+  InstallShutdownSignals([this] { OnShutdownSignal(); });
   if (!CheckSingleInstance()) return 0;
   SetTitle();
   if (!CreateDataModule()) return 0;
@@ -68,13 +70,19 @@ void TStartup::OpenTables() {}
 // Joined with the Field Data screen: ShowFieldDataScreen (reports its own failures).
 void TStartup::ShowFieldDataScreen() {}
 
+void TStartup::OnShutdownSignal() {
+  FShutdownRequested = true;
+  if (FMainWindow && FMainWindow->isVisible()) FMainWindow->close();  // stores pending edits
+  QCoreApplication::quit();
+}
+
 int TStartup::RunEventLoop() {
   TfrmACRMain* main = FMainWindow.get();
+  if (FShutdownRequested) {  // a signal came during start-up
+    main->close();
+    return 0;
+  }
   QObject::connect(main, &TfrmACRMain::Closed, &FApp, &QCoreApplication::quit);
-  InstallShutdownSignals([main] {
-    if (main->isVisible()) main->close();
-    QCoreApplication::quit();
-  });
   main->show();
   FApp.exec();
   return 0;

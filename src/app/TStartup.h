@@ -13,7 +13,8 @@
 //
 // Shutdown: closing the main window stores pending edits (OnSaveAllChanges), the event loop
 // ends, the windows are destroyed, then the data module (which writes the settings file).
-// SIGTERM, SIGINT and SIGHUP close the main window the same way.
+// SIGTERM, SIGINT and SIGHUP close the main window the same way; one that comes while the
+// program is still starting ends it in order once the steps are done.
 #pragma once
 
 #include <QString>
@@ -44,6 +45,7 @@ private:
   void OpenTables();
   void ShowFieldDataScreen();
   int RunEventLoop();
+  void OnShutdownSignal();
 
   // Destroyed in reverse order: the main window before the data module (declare the data
   // module between the user interface and the main window), the user interface last.
@@ -53,4 +55,5 @@ private:
   // State taken from the data module after step 3.
   QString FDatabasePath;
   QString FDatabaseDescription;
+  bool FShutdownRequested = false;
 };
