@@ -4,7 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "dFieldData.h"
+#include "eDatabase.h"
+#include "eField.h"
+#include "eTable.h"
 #include "pACRCommon.h"
+#include "pCommonDB.h"
+#include "pUpdateACR.h"
+#include "pZip.h"
 
 namespace {
 
@@ -69,4 +76,60 @@ TFieldDef Field(const QString& name, TFieldType type, int size, bool required) {
   def.Size = size;
   def.Required = required;
   return def;
+}
+
+void TDataModuleTest::SetUp() {
+  TAppFolderTest::SetUp();
+  DM = std::make_unique<TDM_FieldData>();
+  ASSERT_FALSE(DM->TerminateRequested()) << FUI.Texts().join("|").toStdString();
+  ASSERT_FALSE(DM->DatabasePath.isEmpty());
+  ASSERT_TRUE(WriteDatabaseInfo(DM->DatabaseDescription, DM->DatabasePath));
+  InstallDatabaseUpgrade(*DM);
+  ASSERT_TRUE(UpgradeDatabase(*DM, DM->DatabaseDescription, DM->DatabasePath));
+  ASSERT_TRUE(SetDatabasePath(DM->dbFieldData, DM->DatabasePath));
+  ASSERT_TRUE(DM->OpenTables()) << FUI.Texts().join("|").toStdString();
+  FUI.Clear();
+}
+
+void TDataModuleTest::TearDown() {
+  DM.reset();
+  TAppFolderTest::TearDown();
+}
+
+QString TDataModuleTest::AddDatabase(const QString& description) {
+  // A folder of our own: two databases created within one second would share a folder.
+  const QString path = App(QStringLiteral("Farm ") + description);
+  EXPECT_TRUE(UnzipAll(path, GetCommonFolder() + QStringLiteral("/EmptyACRTables.zip")));
+  EXPECT_TRUE(WriteDatabaseInfo(description, path));
+  TTable& catalogue = DM->tblDatabases;
+  catalogue.Append();
+  catalogue.FieldByName(QStringLiteral("Description")).SetAsString(description);
+  catalogue.FieldByName(QStringLiteral("Database Path")).SetAsString(path);
+  EXPECT_TRUE(PostTable(catalogue));
+  return path;
+}
+
+QString TDataModuleTest::CurrentPath() const { return DM->DatabasePath; }
+
+void TDataModuleTest::AddField(const QString& folder, int id, const QString& name) {
+  TDatabase db;
+  db.SetPath(folder);
+  db.Connect();
+  TTable fields(&db, QStringLiteral("Fields.DB"));
+  fields.Open();
+  fields.Append();
+  fields.FieldByName(QStringLiteral("Field ID")).SetAsInteger(id);
+  fields.FieldByName(QStringLiteral("Field Name")).SetAsString(name);
+  fields.Post();
+}
+
+QStringList TDataModuleTest::FieldNames(const QString& folder) {
+  TDatabase db;
+  db.SetPath(folder);
+  db.Connect();
+  TTable fields(&db, QStringLiteral("Fields.DB"));
+  fields.Open();
+  QStringList names;
+  for (fields.First(); !fields.Eof(); fields.Next()) names << fields.FieldByName(QStringLiteral("Field Name")).AsString();
+  return names;
 }

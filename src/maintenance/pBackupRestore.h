@@ -1,0 +1,34 @@
+// Backing a field database folder up into a zip archive and restoring one, with the two
+// commands of the main window's Utilities menu that start them.
+#pragma once
+
+#include <QString>
+
+class TDM_FieldData;
+
+enum TMaintenanceResult { mtrFailed, mtrCancelled, mtrDone };
+
+// Archives every plain file of DatabasePath into DestinationFolder + FileName (or
+// "Backup_" + time stamp + ".zip" when FileName is empty; a default name already taken in
+// that second gets "_1", "_2", ... so no earlier backup is replaced). Pending edits are
+// stored first and DatabaseInfo.dat receives the description and path. A missing
+// DatabasePath is mtrDone with an empty ArchiveName; ArchiveName is the file written.
+TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& description, const QString& databasePath,
+                                  QString& archiveName, const QString& fileName, const QString& destinationFolder);
+
+// Restores ArchiveFile: the description and path come from the archive's own
+// DatabaseInfo.dat (the user is asked for a description when it has none). A catalogued
+// description overwrites that database's folder after a temporary backup in Temp; a new
+// one goes to the archive's folder, or to a new "DB_" folder when that folder exists or is
+// not a usable absolute path. The archive is extracted into a scratch folder first; the
+// destination's files are replaced only when every file came out, so a damaged archive
+// changes nothing. Once the current database was closed, the destination is opened at the
+// end however the restore went.
+TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& archiveFile);
+
+// "&Backup Current Database": asks for the archive name, backs up the current database
+// and opens it again. True when the current database is open again afterwards.
+bool mnuiBackupDatabaseClick(TDM_FieldData& dataModule);
+
+// "Restore Database": confirmation, archive choice, RestoreDatabase and its outcome shown.
+TMaintenanceResult mnuiRestoreDatabaseClick(TDM_FieldData& dataModule);

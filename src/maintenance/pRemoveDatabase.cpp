@@ -1,0 +1,82 @@
+#include "pRemoveDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "dFieldData.h"
+#include "eField.h"
+#include "pACRCommon.h"
+#include "pCommonDB.h"
+#include "pErrorLog.h"
+#include "pFileUtils.h"
+#include "pUserInterface.h"
+
+namespace {
+
+const QString kSource = QStringLiteral("frmDatabaseListEditor");
+constexpr int kCatalogueAsideGroup = 99;
+
+// Sets the catalogue's group aside for one call and puts it back, also on failure.
+class TGroupAside {
+public:
+  TGroupAside(TTable& table, int group) : FTable(table), FGroup(table.Tag()) { FTable.SetTag(group); }
+  ~TGroupAside() { FTable.SetTag(FGroup); }
+
+private:
+  TTable& FTable;
+  int FGroup;
+};
+
+// True for folders whose files belong to the program, not to one field database.
+bool IsProtectedFolder(const QString& folder) {
+  const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  const QString app = QDir::cleanPath(GetAppFolder());
+  if (path == app || app.startsWith(AddTrailingBackslash(path))) return true;
+  for (const char* name : {"Common", "TblDef", "TblDefCommon", "UpdateCommonTables", "Local", "Settings", "Pictures",
+                           "Backup", "Temp", "TempLists", "Reports"}) {
+    if (path.compare(app + QLatin1Char('/') + QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TRemoveResult bitbtnRemoveClick(TDM_FieldData& dataModule) {
+  TTable& catalogue = dataModule.tblDatabases;
+  try {
+    {
+      TGroupAside aside(catalogue, kCatalogueAsideGroup);
+      SetTablesActive(dataModule, 0, false);
+    }
+    const QString stored = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
+    const QString folder = AddTrailingBackslash(stored);
+    const bool usable = !stored.isEmpty() && QDir::isAbsolutePath(stored);
+
+    if (usable && QFileInfo(folder).isDir()) {
+      if (IsProtectedFolder(folder)) {
+        LogError(QStringLiteral("Error: cannot delete files in the selected database.\r\nThe folder: \"") + folder +
+                     QStringLiteral("\" holds the program's own files."),
+                 kSource);
+        return rmrNotAsked;
+      }
+      if (!ConfirmBox(QStringLiteral("WARNING: If you remove the highlighted database, \ryou will permanently DELETE "
+                                     "ALL the data in that database.\r\rAre you sure?")))
+        return rmrNotAsked;
+      if (!DeleteFilesByMask(folder + QStringLiteral("*.*"))) {
+        LogError(QStringLiteral("Error: cannot delete files in the selected database."), kSource);
+        return rmrNotAsked;
+      }
+      QDir::setCurrent(GetAppFolder());
+      if (!QDir().rmdir(folder)) LogError(QStringLiteral("Error: cannot remove the directory: ") + folder, kSource);
+      catalogue.Delete();
+      return rmrRemoved;
+    }
+    LogError(QStringLiteral("Error: the database directory: \"") + folder + QStringLiteral("\" does not exist."),
+             kSource);
+    catalogue.Delete();
+    return rmrRemoved;
+  } catch (...) {
+    LogError(QStringLiteral("Error: cannot remove the selected database."), kSource);
+    return rmrNotAsked;
+  }
+}
