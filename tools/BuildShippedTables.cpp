@@ -261,8 +261,13 @@ int Run(const QString& distFolder, const QString& appFolder, const QString& stam
   }
   if (updateDefinitions.isEmpty()) Fail(updateList, 0, QStringLiteral("at least one table is needed"));
 
+  // Staged in memory where the system offers it: every stored row is synced to disk, which
+  // costs seconds on a disk and nothing there.
   QDir().mkpath(QFileInfo(stampFile).absolutePath());
-  QTemporaryDir staging(QFileInfo(stampFile).absolutePath() + QStringLiteral("/shipped-XXXXXX"));
+  const QFileInfo memory(QStringLiteral("/dev/shm"));
+  const QString stagingParent =
+      memory.isDir() && memory.isWritable() ? memory.filePath() : QFileInfo(stampFile).absolutePath();
+  QTemporaryDir staging(stagingParent + QStringLiteral("/acreline-shipped-XXXXXX"));
   if (!staging.isValid()) throw ESourceError("cannot make a staging folder");
   const QDir stage(staging.path());
 
