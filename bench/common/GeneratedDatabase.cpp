@@ -464,6 +464,11 @@ TGeneratedDatabase GeneratedDatabase(const TGeneratedDatabaseSize& size) {
   TGeneratedDatabase set;
   if (ReadMarker(folder, set)) return set;
 
+  // Unfinished sets of programs that are gone.
+  for (const QFileInfo& stale : QDir(root).entryInfoList({name + QStringLiteral(".partial-*")}, QDir::Dirs)) {
+    const QString pid = stale.fileName().section(QLatin1Char('-'), -1);
+    if (!QFileInfo::exists(QStringLiteral("/proc/") + pid)) QDir(stale.filePath()).removeRecursively();
+  }
   const QString partial = folder + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
   QDir(partial).removeRecursively();
   QDir(folder).removeRecursively();  // an unfinished set
