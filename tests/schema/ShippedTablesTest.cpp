@@ -518,3 +518,47 @@ TEST(ShippedDefinitions, EveryTableIsWhatItsDefinitionRowsCreate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The catalogue and the report list refuse a second row with the same description or name
+// (letter case counts) and take rows that share the other field.
+TEST(ShippedKeys, DescriptionsAndReportNamesAreUnique) {
+  const struct {
+    const char* File;
+    const char* Key;
+    const char* Other;
+  } tables[] = {{"Databases.db", "Description", "Database Path"}, {"ReportsList.db", "Report Name", "Report Path"}};
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.File);
+    QTemporaryDir scratch;
+    const QString file = QString::fromLatin1(t.File);
+    ASSERT_TRUE(QFile::copy(FindTableFile(AppPath(QStringLiteral("Common")), file), QDir(scratch.path()).filePath(file)));
+    TDatabase database;
+    database.SetPath(scratch.path());
+    database.Connect();
+    TTable table(&database, file);
+    table.Open();
+    const auto store = [&](const char* key, const char* other) {
+      table.Append();
+      table.FieldByName(QString::fromLatin1(t.Key)).SetAsString(QString::fromLatin1(key));
+      table.FieldByName(QString::fromLatin1(t.Other)).SetAsString(QString::fromLatin1(other));
+      try {
+        table.Post();
+        return true;
+      } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Kind(), EDatabaseError::ekKeyViolation);
+        table.Cancel();
+        return false;
+      }
+    };
+    EXPECT_TRUE(store("Home Quarter", "/farm/a"));
+    EXPECT_TRUE(store("North Land", "/farm/a"));
+    EXPECT_FALSE(store("Home Quarter", "/farm/b"));
+    EXPECT_TRUE(store("home quarter", "/farm/c"));
+    EXPECT_EQ(table.RecordCount(), 3);
+    table.Close();
+  }
+}
+
+}  // namespace
