@@ -32,7 +32,7 @@
 namespace {
 
 // Bump when the generated rows change, so old caches are not reused.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 const QString kCatalogueDescription = QStringLiteral("Main Database");
 
@@ -169,6 +169,34 @@ const std::map<QString, QStringList> kChoices = {
     {QStringLiteral("Rain Amount Units"), {"tenths", "in", "mm"}},
 };
 
+// Ranges of the typed amounts a farm records; other numbers fall in 0.5 to 160.
+const std::map<QString, std::pair<double, double>> kRanges = {
+    {QStringLiteral("Size"), {40, 640}},
+    {QStringLiteral("Seeding Rate"), {4, 120}},
+    {QStringLiteral("Seeding Depth"), {0.5, 3}},
+    {QStringLiteral("Soil Temperature"), {4, 20}},
+    {QStringLiteral("Kernal Weight"), {3, 50}},
+    {QStringLiteral("Germination Percent"), {85, 99}},
+    {QStringLiteral("Days to Emergence"), {4, 14}},
+    {QStringLiteral("Days to Maturity"), {85, 120}},
+    {QStringLiteral("Dockage"), {0, 5}},
+    {QStringLiteral("Bushel Weight"), {44, 66}},
+    {QStringLiteral("Protein"), {10, 16}},
+    {QStringLiteral("Soil Test pH"), {5.5, 8.2}},
+    {QStringLiteral("Soil Test OM"), {2, 7}},
+    {QStringLiteral("Precipitation Amount"), {0.1, 3}},
+    {QStringLiteral("Rate"), {20, 150}},
+    {QStringLiteral("ChemicalRate"), {0.2, 40}},
+    {QStringLiteral("Water Volume"), {5, 20}},
+    {QStringLiteral("Temperature"), {8, 28}},
+    {QStringLiteral("Rain Amount"), {0, 1}},
+    {QStringLiteral("Yield"), {20, 80}},
+    {QStringLiteral("Moisture %"), {11, 19}},
+    {QStringLiteral("Cost of Coverage"), {5, 30}},
+    {QStringLiteral("Quantity"), {500, 8000}},
+    {QStringLiteral("Price Per Unit"), {5, 18}},
+};
+
 // One row in native values, one per field.
 using TRow = std::vector<QVariant>;
 
@@ -218,8 +246,10 @@ private:
         return QStringLiteral("%1 %2").arg(def.Name).arg(n + 1).left(def.Size);
       case TFieldType::ftNumber:
       case TFieldType::ftMoney:
-      case TFieldType::ftBCD:
-        return Amount(0.5, 160.0);
+      case TFieldType::ftBCD: {
+        const auto range = kRanges.find(def.Name);
+        return range == kRanges.end() ? Amount(0.5, 160.0) : Amount(range->second.first, range->second.second);
+      }
       case TFieldType::ftShort:
       case TFieldType::ftLongInt:
         return qint64(Pick(1000));
