@@ -1,0 +1,286 @@
+// The data module's rules over a generated field database, side by side with plain
+// SQLite doing the same work.
+//
+//   InsertCrop/DataModule   insert and post a crop through tblCrops with every rule
+//                           (ID from the counter, stamps, seeding-date text)
+//   InsertCrop/RawSqlite    the same two durable commits by hand: counter read and raised
+//                           under a write lock, then the crop row inserted
+//   DeleteField/DataModule  delete a field with 10 crops and 10 rows in each detail table
+//   UpdateMaxID/DataModule  the counter repair over the field database and common folder
+//   UpdateMaxID/Sqlite3Cli  the sqlite3 program computing the same maxima, one run
+#include <cstdio>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "GeneratedDatabase.h"
+#include "dFieldData.h"
+#include "eField.h"
+#include "pCommon.h"
+
+namespace {
+
+// Answers every question with Yes and shows nothing.
+class TYesUserInterface final : public IUserInterface {
+public:
+  int Errors = 0;
+  TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString&, TMsgButtons) override {
+    if (kind == TMsgKind::Error) {
+      ++Errors;
+      std::fprintf(stderr, "error shown: %s\n", qPrintable(text));
+    }
+    return TMsgAnswer::Yes;
+  }
+  bool InputBox(const QString&, const QString&, QString&) override { return false; }
+  QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseFolder(const QString&, const QString&) override { return {}; }
+  bool SelectDatabase(QString&, QString&) override { return false; }
+  void Beep() override {}
+  void PushWaitCursor() override {}
+  void PopCursor() override {}
+  void ArrowCursor() override {}
+  void ProcessEvents() override {}
+  void ShowProgress(const QString&, int) override {}
+  void ShowProgressEx(const QString&, const QString&, int, int) override {}
+  void StepProgress() override {}
+  void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
+  void HideProgress() override {}
+};
+
+// A private copy of the generated database with the data module open on it.
+struct TModuleOnCopy {
+  QTemporaryDir Temp;
+  TGeneratedDatabase Db;
+  TYesUserInterface Ui;
+  std::unique_ptr<TDM_FieldData> DM;
+
+  TModuleOnCopy() {
+    Db = CopyGeneratedDatabase(Temp.path());
+    SetAppFolder(Db.AppFolder);
+    SetUserInterface(&Ui);
+    DM = std::make_unique<TDM_FieldData>();
+    if (DM->TerminateRequested() || !SetDatabasePath(DM->dbFieldData, DM->DatabasePath) || !DM->OpenTables()) {
+      std::fprintf(stderr, "the data module cannot open the generated database\n");
+      std::exit(1);
+    }
+  }
+  ~TModuleOnCopy() {
+    DM.reset();
+    SetUserInterface(nullptr);
+    SetAppFolder(QString());
+  }
+};
+
+sqlite3* OpenRaw(const QString& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.toUtf8().constData(), &db);
+  sqlite3_busy_timeout(db, 1500);
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  return db;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+    std::exit(1);
+  }
+}
+
+void InsertCropDataModule(benchmark::State& state) {
+  TModuleOnCopy m;
+  TDM_FieldData& dm = *m.DM;
+  dm.tblFields.Last();
+  dm.FilterByCurrentField(dm.tblCrops);
+  const QDateTime seeded(QDate(2024, 5, 12), QTime());
+  for (auto _ : state) {
+    dm.tblCrops.Append();
+    dm.tblCrops.FieldByName(QStringLiteral("Crop")).SetAsString(QStringLiteral("Wheat"));
+    dm.tblCrops.FieldByName(QStringLiteral("Seeding Date")).SetAsDateTime(seeded);
+    if (!dm.tblCrops.Post() || m.Ui.Errors) state.SkipWithError("the crop was not stored");
+  }
+}
+BENCHMARK(InsertCropDataModule)->Name("InsertCrop/DataModule")->Unit(benchmark::kMicrosecond);
+
+void InsertCropRawSqlite(benchmark::State& state) {
+  QTemporaryDir temp;
+  const TGeneratedDatabase db = CopyGeneratedDatabase(temp.path());
+  sqlite3* counter = OpenRaw(FindTableFile(db.AppFolder + QStringLiteral("/Common"), QStringLiteral("IDTable.db")));
+  sqlite3* crops = OpenRaw(FindTableFile(db.DatabaseFolder, QStringLiteral("Crops.DB")));
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* write = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(counter, "SELECT \"ID\" FROM data LIMIT 1", -1, &read, nullptr);
+  sqlite3_prepare_v2(counter, "UPDATE data SET \"ID\" = ?", -1, &write, nullptr);
+  sqlite3_prepare_v2(crops,
+                     "INSERT INTO data(\"Crop ID\", \"Field ID\", \"Crop\", \"Seeding Date\", \"SeedingDateString\", "
+                     "\"Straw Removed\", \"Grain Dried\", \"Grain Aerated\", \"Date Entered\", \"Date Last Modified\") "
+                     "VALUES (?, 1, 'Wheat', '2024-05-12', '20240512', 'N', 'N', 'N', ?, ?)",
+                     -1, &insert, nullptr);
+  for (auto _ : state) {
+    Exec(counter, "BEGIN IMMEDIATE");
+    sqlite3_step(read);
+    const sqlite3_int64 id = sqlite3_column_int64(read, 0) + 1;
+    sqlite3_reset(read);
+    sqlite3_bind_int64(write, 1, id);
+    sqlite3_step(write);
+    sqlite3_reset(write);
+    Exec(counter, "COMMIT");
+    const QByteArray now = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
+    sqlite3_bind_int64(insert, 1, id);
+    sqlite3_bind_text(insert, 2, now.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, now.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(crops));
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+  sqlite3_finalize(insert);
+  sqlite3_close(counter);
+  sqlite3_close(crops);
+}
+BENCHMARK(InsertCropRawSqlite)->Name("InsertCrop/RawSqlite")->Unit(benchmark::kMicrosecond);
+
+void DeleteFieldDataModule(benchmark::State& state) {
+  TModuleOnCopy m;
+  TDM_FieldData& dm = *m.DM;
+  const QStringList fieldDetails = {"FieldComments.DB", "FieldPictures.db", "SummerFallowMachineOperation.DB",
+                                    "Precipitation.db"};
+  const QStringList cropDetails = {"SeedingMachineOperation.DB", "CropInsurance.DB", "Fertilization.DB",
+                                   "ChemicalApplication.DB", "CropChecking.DB", "Pests.DB", "HarvestInformation.db",
+                                   "Disposals.db"};
+  // First field name of each detail file: its key.
+  auto firstField = [&](const QString& file) {
+    TTable t(&dm.dbFieldData, file);
+    return t.FieldDefs().first().Name;
+  };
+  QMap<QString, QString> keys;
+  for (const QString& f : fieldDetails + cropDetails) keys[f] = firstField(f);
+  qint64 nextID = 100000000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // A field with 10 crops and 10 rows in each detail table.
+    const qint64 field = nextID++;
+    {
+      sqlite3* f = OpenRaw(FindTableFile(m.Db.DatabaseFolder, QStringLiteral("Fields.DB")));
+      Exec(f, QStringLiteral("INSERT INTO data(\"Field ID\", \"Field Name\") VALUES (%1, 'Bench %1')").arg(field).toUtf8().constData());
+      sqlite3_close(f);
+      auto fill = [&](const QString& file, const QString& parentField, const QList<qint64>& parents) {
+        sqlite3* d = OpenRaw(FindTableFile(m.Db.DatabaseFolder, file));
+        Exec(d, "BEGIN");
+        for (qint64 parent : parents)
+          for (int i = 0; i < 10; ++i) {
+            const QString key = keys.value(file);
+            const QString sql = key == parentField
+                                    ? QStringLiteral("INSERT INTO data(\"%1\") VALUES (%2)").arg(parentField).arg(parent)
+                                    : QStringLiteral("INSERT INTO data(\"%1\", \"%2\") VALUES (%3, %4)")
+                                          .arg(key, parentField)
+                                          .arg(nextID++)
+                                          .arg(parent);
+            Exec(d, sql.toUtf8().constData());
+          }
+        Exec(d, "COMMIT");
+        sqlite3_close(d);
+      };
+      for (const QString& file : fieldDetails) fill(file, QStringLiteral("Field ID"), {field});
+      QList<qint64> crops;
+      sqlite3* c = OpenRaw(FindTableFile(m.Db.DatabaseFolder, QStringLiteral("Crops.DB")));
+      Exec(c, "BEGIN");
+      for (int i = 0; i < 10; ++i) {
+        crops << nextID;
+        Exec(c, QStringLiteral("INSERT INTO data(\"Crop ID\", \"Field ID\", \"Crop\") VALUES (%1, %2, 'Oats')")
+                    .arg(nextID++)
+                    .arg(field)
+                    .toUtf8()
+                    .constData());
+      }
+      Exec(c, "COMMIT");
+      sqlite3_close(c);
+      for (const QString& file : cropDetails) fill(file, QStringLiteral("Crop ID"), crops);
+    }
+    dm.tblFields.Refresh();
+    if (!dm.tblFields.Locate(QStringLiteral("Field ID"), field)) state.SkipWithError("field not found");
+    state.ResumeTiming();
+    if (!dm.tblFields.Delete() || m.Ui.Errors) state.SkipWithError("the field was not deleted");
+  }
+}
+BENCHMARK(DeleteFieldDataModule)->Name("DeleteField/DataModule")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void UpdateMaxIDDataModule(benchmark::State& state) {
+  const TGeneratedDatabase db = GeneratedDatabase();
+  QTemporaryDir temp;  // the counter is written: work on a copy of the common folder
+  SetAppFolder(temp.path());
+  QDir().mkdir(temp.path() + QStringLiteral("/Common"));
+  const QString common = db.AppFolder + QStringLiteral("/Common");
+  for (const QString& name : QDir(common).entryList(QDir::Files))
+    QFile::copy(common + QLatin1Char('/') + name, temp.path() + QStringLiteral("/Common/") + name);
+  TYesUserInterface ui;
+  SetUserInterface(&ui);
+  for (auto _ : state)
+    if (!UpdateMaxID(db.DatabaseFolder + QLatin1Char('/'), GetCommonFolder(), QStringLiteral("IDTable.db"),
+                     QStringLiteral("ID")))
+      state.SkipWithError("UpdateMaxID failed");
+  SetUserInterface(nullptr);
+  SetAppFolder(QString());
+}
+BENCHMARK(UpdateMaxIDDataModule)->Name("UpdateMaxID/DataModule")->Unit(benchmark::kMillisecond);
+
+void UpdateMaxIDSqlite3Cli(benchmark::State& state) {
+  const TGeneratedDatabase db = GeneratedDatabase();
+  // One sqlite3 run that computes every maximum the repair computes, and reads and
+  // writes the counter.
+  QString script;
+  TDatabase scan;
+  scan.SetPath(db.DatabaseFolder);
+  scan.Connect();
+  auto add = [&](const QString& folder, TDatabase& database, bool withText) {
+    for (const QString& name : GetTableList(folder, true)) {
+      if (name.compare(QStringLiteral("IDTable.db"), Qt::CaseInsensitive) == 0) continue;
+      TTable t(&database, name);
+      const TFieldDef first = t.FieldDefs().first();
+      const bool text = first.DataType == TFieldType::ftAlpha;
+      if (!(text && withText) && !IsIntegerType(first.DataType)) continue;
+      const QString column = QStringLiteral("\"") + first.Name + QStringLiteral("\"");
+      script += QStringLiteral("ATTACH '%1' AS t; SELECT max(%2) FROM t.data; DETACH t;\n")
+                    .arg(folder + QLatin1Char('/') + name, text ? QStringLiteral("substr(%1, 5)").arg(column) : column);
+    }
+  };
+  add(db.DatabaseFolder, scan, true);
+  TDatabase commonDb;
+  commonDb.SetPath(db.AppFolder + QStringLiteral("/Common"));
+  commonDb.Connect();
+  add(db.AppFolder + QStringLiteral("/Common"), commonDb, false);
+  QTemporaryDir temp;
+  const QString counter = temp.path() + QStringLiteral("/IDTable.db");
+  QFile::copy(FindTableFile(db.AppFolder + QStringLiteral("/Common"), QStringLiteral("IDTable.db")), counter);
+  script += QStringLiteral("ATTACH '%1' AS c; BEGIN IMMEDIATE; SELECT \"ID\" FROM c.data; UPDATE c.data SET \"ID\" = \"ID\"; COMMIT;\n")
+                .arg(counter);
+  for (auto _ : state) {
+    QProcess cli;
+    cli.start(QStringLiteral("sqlite3"), {QStringLiteral(":memory:")});
+    cli.write(script.toUtf8());
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(60000) || cli.exitCode() != 0) {
+      std::fprintf(stderr, "%s\n", cli.readAllStandardError().constData());
+      state.SkipWithError("sqlite3 failed");
+    }
+  }
+}
+BENCHMARK(UpdateMaxIDSqlite3Cli)->Name("UpdateMaxID/Sqlite3Cli")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
