@@ -215,20 +215,6 @@ TTableDefinition ReadTableDefinition(const QString& definitionsFolder, int table
                        QStringLiteral("no table with Table ID %1").arg(tableID), EDatabaseError::ekNotFound);
 }
 
-int CountFieldDefinitions(const QString& definitionsFolder, int tableID) {
-  TDatabase database;
-  Connect(database, definitionsFolder);
-  int count = 0;
-  {
-    TDefinitionTable fields(database, kFieldDefinitionsFile);
-    for (fields->First(); !fields->Eof(); fields->Next()) {
-      if (fields->FieldByName(QStringLiteral("Table ID")).AsInteger() == tableID) ++count;
-    }
-  }
-  database.Disconnect();
-  return count;
-}
-
 void CreateDefinitionTables(const QString& folder) {
   if (!QDir().mkpath(folder)) {
     throw EDatabaseError(folder, QStringLiteral("the folder cannot be created"), EDatabaseError::ekGeneral);

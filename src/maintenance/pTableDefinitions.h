@@ -108,8 +108,6 @@ void CreateTableFromDefinition(const QString& databaseFolder, const TTableDefini
 QList<TTableDefinition> ReadTableDefinitions(const QString& definitionsFolder);
 // The one table with this "Table ID"; raises EDatabaseError (ekNotFound) when absent.
 TTableDefinition ReadTableDefinition(const QString& definitionsFolder, int tableID);
-// Number of field rows of each "Table ID" (progress maxima); reads FieldDefinitions.DB only.
-int CountFieldDefinitions(const QString& definitionsFolder, int tableID);
 
 // Creates the three empty definition tables in Folder (created when missing); raises
 // EDatabaseError when one of them exists already.

@@ -168,8 +168,6 @@ TEST_F(DefinitionFolder, RowsReadBackAsWrittenInTableIDOrder) {
   EXPECT_EQ(read[0], Counter());
   EXPECT_EQ(read[1], Crops());
   EXPECT_EQ(ReadTableDefinition(Path(), 7), Crops());
-  EXPECT_EQ(CountFieldDefinitions(Path(), 7), 5);
-  EXPECT_EQ(CountFieldDefinitions(Path(), 99), 0);
 
   try {
     ReadTableDefinition(Path(), 99);
