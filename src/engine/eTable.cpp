@@ -53,6 +53,7 @@ bool TTablePrivate::RunEvent(const std::function<void(TTable&)>& handler) {
 }
 
 void TTablePrivate::ResolveOrder() {
+  ForgetStatements();
   Order.clear();
   const TIndexDefs& indexes = File->Indexes();
   if (!IndexName.isEmpty()) {
@@ -90,6 +91,7 @@ void TTablePrivate::ResolveOrder() {
 }
 
 void TTablePrivate::ResolveLink() {
+  ForgetStatements();
   LinkFields.clear();
   MasterLoaded = false;
   if (!Master) return;
@@ -234,37 +236,62 @@ void TTablePrivate::LoadView() {
   RowCache.clear();
   if (Master) {
     MasterValues = CurrentMasterValues();
+    KnownMasterValues = MasterValues;
     MasterLoaded = true;
   }
-  QString sql = QStringLiteral("SELECT rowid FROM ") + TableFormat::DataTable();
+  Stale = false;
   QVariantList params;
-  WhereClause(sql, params);
-  QStringList order;
-  for (const TOrderTerm& t : Order)
-    order << QuoteIdent(Defs[t.Field].Name) + (t.NoCase ? QStringLiteral(" COLLATE NOCASE") : QString()) +
-                 (t.Descending ? QStringLiteral(" DESC") : QString());
-  order << QStringLiteral("rowid");
-  sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-  TStatement& st = File->Db().Cached(sql);
+  if (!ViewStmt) {
+    QString sql = QStringLiteral("SELECT rowid FROM ") + TableFormat::DataTable();
+    WhereClause(sql, params);
+    QStringList order;
+    for (const TOrderTerm& t : Order)
+      order << QuoteIdent(Defs[t.Field].Name) + (t.NoCase ? QStringLiteral(" COLLATE NOCASE") : QString()) +
+                   (t.Descending ? QStringLiteral(" DESC") : QString());
+    order << QStringLiteral("rowid");
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    ViewSql = sql;
+    ViewStmt = &File->Db().Cached(sql);
+  } else {
+    QString ignored;
+    WhereClause(ignored, params);
+  }
+  TStatement& st = *ViewStmt;
+  st.Reset();
   st.BindAll(params);
   View.clear();
   while (st.Step()) View.push_back(st.ColumnInt(0));
   st.Reset();
 }
 
+void TTablePrivate::Sync() {
+  if (!Stale || State == TTableState::dsInactive) return;
+  LoadView();
+  Pos = View.empty() ? -1 : 0;
+  Bof = true;
+  Eof = View.empty();
+  LoadCurrent();
+}
+
 QVariantList TTablePrivate::FetchRow(qint64 rowid) const {
-  QStringList cols;
-  for (const TFieldDef& f : Defs) cols << QuoteIdent(f.Name);
-  TStatement& st = File->Db().Cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                         .arg(cols.join(QStringLiteral(", ")), TableFormat::DataTable()));
-  st.Bind(1, rowid);
+  TStatement* st = RowStmt;
+  if (!st) {
+    QStringList cols;
+    for (const TFieldDef& f : Defs) cols << QuoteIdent(f.Name);
+    st = &File->Db().Cached(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), TableFormat::DataTable()));
+    const_cast<TTablePrivate*>(this)->RowStmt = st;
+  }
+  st->Reset();
+  st->Bind(1, rowid);
   QVariantList out;
-  if (st.Step()) {
-    for (int i = 0; i < Defs.size(); ++i) out << StorageToNative(Defs[i], st.Column(i));
+  out.reserve(Defs.size());
+  if (st->Step()) {
+    for (int i = 0; i < Defs.size(); ++i) out << StorageToNative(Defs[i], st->Column(i));
   } else {
     for (int i = 0; i < Defs.size(); ++i) out << QVariant();
   }
-  st.Reset();
+  st->Reset();
   return out;
 }
 
@@ -326,6 +353,7 @@ int TTablePrivate::PlaceInView(qint64 rowid, const QVariantList& key) const {
 }
 
 QVariant TTablePrivate::FieldValue(int index) const {
+  const_cast<TTablePrivate*>(this)->Sync();
   if (State == TTableState::dsEdit || State == TTableState::dsInsert) return Buffer.value(index);
   return Current.value(index);
 }
@@ -356,14 +384,14 @@ bool TTablePrivate::DetailsToBrowse() {
 void TTablePrivate::MasterChanged(bool force) {
   if (State == TTableState::dsInactive || !Master) return;
   const QVariantList values = CurrentMasterValues();
-  if (!force && MasterLoaded && values == MasterValues) return;
+  if (!force && MasterLoaded && values == KnownMasterValues) return;
   if (State != TTableState::dsBrowse) q->CheckBrowseMode();
   if (State != TTableState::dsBrowse) DropPending();
-  LoadView();
-  Pos = View.empty() ? -1 : 0;
-  Bof = true;
-  Eof = View.empty();
-  LoadCurrent();
+  // Read lazily: a master that moves twice before anyone looks costs one read.
+  KnownMasterValues = values;
+  MasterLoaded = true;
+  Stale = true;
+  RowCache.clear();
   NotifyRecord();
 }
 
@@ -572,6 +600,7 @@ void TTable::Open() {
     if (d->Filtered) d->ParseFilter(d->FilterText, d->FilterTerms);
     d->LoadView();
   } catch (...) {
+    d->ForgetStatements();
     d->File.reset();
     d->View.clear();
     throw;
@@ -597,6 +626,8 @@ void TTable::Close() {
   d->Bof = d->Eof = true;
   d->Current.clear();
   d->MasterLoaded = false;
+  d->Stale = false;
+  d->ForgetStatements();
   d->File.reset();
   d->NotifyState();
   d->NotifyRecord();
@@ -619,6 +650,7 @@ void TTable::SetReadOnly(bool value) {
 
 void TTable::First() {
   d->CheckActive();
+  d->Sync();
   if (!CheckBrowseMode()) return;
   d->Pos = d->View.empty() ? -1 : 0;
   d->Bof = true;
@@ -630,6 +662,7 @@ void TTable::First() {
 
 void TTable::Last() {
   d->CheckActive();
+  d->Sync();
   if (!CheckBrowseMode()) return;
   d->Pos = int(d->View.size()) - 1;
   d->Eof = true;
@@ -641,6 +674,7 @@ void TTable::Last() {
 
 void TTable::Next() {
   d->CheckActive();
+  d->Sync();
   if (d->Eof) return;
   if (!CheckBrowseMode()) return;
   d->Bof = d->Eof = false;
@@ -656,6 +690,7 @@ void TTable::Next() {
 
 void TTable::Prior() {
   d->CheckActive();
+  d->Sync();
   if (d->Bof) return;
   if (!CheckBrowseMode()) return;
   d->Bof = d->Eof = false;
@@ -669,14 +704,31 @@ void TTable::Prior() {
   d->NotifyRecord();
 }
 
-bool TTable::Bof() const { return d->Bof; }
-bool TTable::Eof() const { return d->Eof; }
-int TTable::RecordCount() const { return Active() ? int(d->View.size()) : 0; }
+bool TTable::Bof() const {
+  d->Sync();
+  return d->Bof;
+}
+
+bool TTable::Eof() const {
+  d->Sync();
+  return d->Eof;
+}
+
+int TTable::RecordCount() const {
+  d->Sync();
+  return Active() ? int(d->View.size()) : 0;
+}
+
 bool TTable::IsEmpty() const { return RecordCount() == 0 && d->State != TTableState::dsInsert; }
-int TTable::RecNo() const { return (Active() && d->State != TTableState::dsInsert && d->Pos >= 0) ? d->Pos + 1 : 0; }
+
+int TTable::RecNo() const {
+  d->Sync();
+  return (Active() && d->State != TTableState::dsInsert && d->Pos >= 0) ? d->Pos + 1 : 0;
+}
 
 void TTable::Refresh() {
   d->CheckActive();
+  d->Sync();
   if (!CheckBrowseMode()) return;
   const qint64 keep = d->Pos >= 0 ? d->View[size_t(d->Pos)] : 0;
   d->LoadView();
@@ -691,6 +743,7 @@ void TTable::Refresh() {
 
 void TTable::SetRecNo(int recNo) {
   d->CheckActive();
+  d->Sync();
   if (!CheckBrowseMode() || d->View.empty()) return;
   d->Pos = std::clamp(recNo, 1, int(d->View.size())) - 1;
   d->Bof = d->Eof = false;
@@ -700,6 +753,7 @@ void TTable::SetRecNo(int recNo) {
 }
 
 QVariant TTable::ViewValue(int recNo, int fieldIndex) const {
+  d->Sync();
   if (!Active() || recNo < 1 || recNo > int(d->View.size()) || fieldIndex < 0 || fieldIndex >= d->Defs.size())
     return QVariant();
   if (recNo - 1 == d->Pos) {
@@ -716,12 +770,14 @@ QVariant TTable::ViewValue(int recNo, int fieldIndex) const {
 }
 
 qint64 TTable::Bookmark() const {
+  d->Sync();
   if (!Active() || d->Pos < 0 || d->State == TTableState::dsInsert) return 0;
   return d->View[size_t(d->Pos)];
 }
 
 bool TTable::GotoBookmark(qint64 bookmark) {
   d->CheckActive();
+  d->Sync();
   const auto it = std::find(d->View.begin(), d->View.end(), bookmark);
   if (it == d->View.end() || bookmark == 0) return false;
   if (!CheckBrowseMode()) return false;
@@ -737,6 +793,7 @@ bool TTable::GotoBookmark(qint64 bookmark) {
 
 bool TTable::Insert() {
   d->CheckActive();
+  d->Sync();
   d->CheckWritable();
   if (!CheckBrowseMode()) return false;
   if (!d->RunEvent(BeforeInsert)) return false;
@@ -782,6 +839,7 @@ bool TTable::Insert() {
 
 bool TTable::Append() {
   d->CheckActive();
+  d->Sync();
   d->CheckWritable();
   if (!CheckBrowseMode()) return false;
   if (!d->View.empty()) {
@@ -793,6 +851,7 @@ bool TTable::Append() {
 
 bool TTable::Edit() {
   d->CheckActive();
+  d->Sync();
   if (d->State == TTableState::dsEdit || d->State == TTableState::dsInsert) return true;
   d->CheckWritable();
   if (d->View.empty()) return Insert();
@@ -859,6 +918,7 @@ void TTable::Cancel() {
 
 bool TTable::Delete() {
   d->CheckActive();
+  d->Sync();
   if (d->State == TTableState::dsInsert) {
     Cancel();
     return true;
@@ -1019,6 +1079,7 @@ void TTable::SetFilter(const QString& text) {
     if (!CheckBrowseMode()) return;
     d->FilterText = text;
     d->FilterTerms = std::move(terms);
+    d->ForgetStatements();
     d->LoadView();
     First();
     return;
@@ -1036,6 +1097,7 @@ void TTable::SetFiltered(bool value) {
     if (!CheckBrowseMode()) return;
     d->Filtered = value;
     d->FilterTerms = std::move(terms);
+    d->ForgetStatements();
     d->LoadView();
     First();
     return;
@@ -1096,12 +1158,14 @@ bool LocateFrom(TTablePrivate& d, int start, const QString& fieldName, const QVa
 
 bool TTable::Locate(const QString& fieldName, const QVariant& value, TLocateOptions options) {
   d->CheckActive();
+  d->Sync();
   if (!CheckBrowseMode()) return false;
   return LocateFrom(*d, 0, fieldName, value, options);
 }
 
 bool TTable::LocateNext(const QString& fieldName, const QVariant& value, TLocateOptions options) {
   d->CheckActive();
+  d->Sync();
   if (!CheckBrowseMode()) return false;
   return LocateFrom(*d, d->Pos + 1, fieldName, value, options);
 }

@@ -59,7 +59,9 @@ struct TTablePrivate {
   QString MasterFields;
   std::vector<int> LinkFields;      // detail fields matched to the master fields
   QVariantList MasterValues;        // stored form; the values the view was loaded for
+  QVariantList KnownMasterValues;   // the master's values last seen (loaded or pending)
   bool MasterLoaded = false;
+  bool Stale = false;               // the master moved; the view is read again on first use
 
   QString FilterText;
   bool Filtered = false;
@@ -68,6 +70,16 @@ struct TTablePrivate {
   QList<TDataSource*> Sources;
 
   mutable std::unordered_map<qint64, QVariantList> RowCache;  // for ViewValue
+
+  // Statements of the current configuration, made on first use.
+  QString ViewSql;
+  TStatement* ViewStmt = nullptr;
+  TStatement* RowStmt = nullptr;
+  void ForgetStatements() {
+    ViewSql.clear();
+    ViewStmt = nullptr;
+    RowStmt = nullptr;
+  }
 
   // Helpers (eTable.cpp).
   QString FileLabel() const;
@@ -80,6 +92,7 @@ struct TTablePrivate {
   QVariantList CurrentMasterValues() const;
   void WhereClause(QString& sql, QVariantList& params) const;
   void LoadView();
+  void Sync();  // reads the view again when the master moved since
   QVariantList FetchRow(qint64 rowid) const;
   QVariantList FetchOrderKey(qint64 rowid) const;
   void LoadCurrent();

@@ -38,18 +38,46 @@ bool IsNumberVariant(const QVariant& v) {
   }
 }
 
-QTime ParseTime(const QString& s) {
-  for (const char* f : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm", "H:mm:ss", "H:mm"}) {
-    const QTime t = QTime::fromString(s, QLatin1String(f));
-    if (t.isValid()) return t;
+// Digits at s[from, from + n) as a number; -1 when any is not a digit.
+int Digits(const QString& s, int from, int n) {
+  if (from + n > s.size()) return -1;
+  int v = 0;
+  for (int i = from; i < from + n; ++i) {
+    const ushort c = s[i].unicode();
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
   }
-  return QTime();
+  return v;
 }
 
+// "HH:mm", "HH:mm:ss" or "HH:mm:ss.zzz"; "H:mm..." with one hour digit too.
+QTime ParseTime(const QString& s) {
+  const int h1 = (s.size() > 1 && s[1] == QLatin1Char(':')) ? 1 : 2;
+  const int h = Digits(s, 0, h1);
+  if (h < 0 || s.size() < h1 + 3 || s[h1] != QLatin1Char(':')) return QTime();
+  const int m = Digits(s, h1 + 1, 2);
+  int sec = 0, ms = 0;
+  int at = h1 + 3;
+  if (at < s.size()) {
+    if (s[at] != QLatin1Char(':')) return QTime();
+    sec = Digits(s, at + 1, 2);
+    at += 3;
+    if (at < s.size()) {
+      if (s[at] != QLatin1Char('.') || s.size() != at + 4) return QTime();
+      ms = Digits(s, at + 1, 3);
+    }
+  }
+  if (m < 0 || sec < 0 || ms < 0) return QTime();
+  return QTime(h, m, sec, ms);
+}
+
+// "yyyy-MM-dd", alone or followed by "T" or " " and more.
 QDate ParseDate(const QString& s) {
-  QDate d = QDate::fromString(s.left(10), QLatin1String(kDateFormat));
-  if (d.isValid() && (s.size() == 10 || s.at(10) == QLatin1Char('T') || s.at(10) == QLatin1Char(' '))) return d;
-  return QDate();
+  if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return QDate();
+  if (s.size() > 10 && s[10] != QLatin1Char('T') && s[10] != QLatin1Char(' ')) return QDate();
+  const int y = Digits(s, 0, 4), mo = Digits(s, 5, 2), d = Digits(s, 8, 2);
+  if (y < 0 || mo < 0 || d < 0) return QDate();
+  return QDate(y, mo, d);  // invalid for days that do not exist
 }
 
 QDateTime ParseStamp(const QString& s) {

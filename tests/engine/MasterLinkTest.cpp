@@ -109,6 +109,18 @@ TEST_F(FieldTree, UnchangedNewDetailIsDroppedAndAbandonedDetailPostStopsTheMaste
   EXPECT_EQ(Pests.State(), TTableState::dsEdit);
 }
 
+TEST_F(FieldTree, DetailSourceSignalsEveryMasterMoveWithTheNewRowsVisible) {
+  TDataSource datPests(&Pests);
+  QStringList seen;
+  QObject::connect(&datPests, &TDataSource::RecordChanged, [&] {
+    seen << QStringLiteral("%1:%2").arg(Pests.RecordCount()).arg(Pests.FieldByName(QStringLiteral("Pest Species")).AsString());
+  });
+  ASSERT_TRUE(Fields.Locate(QStringLiteral("Field Name"), QStringLiteral("North")));
+  Crops.Prior();
+  Crops.Next();
+  EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{"1:Sawfly", "2:Aphid"}));
+}
+
 TEST_F(FieldTree, MasterWithoutRecordShowsNoDetails) {
   ASSERT_TRUE(Fields.Locate(QStringLiteral("Field Name"), QStringLiteral("North")));
   ASSERT_GT(Pests.RecordCount(), 0);
