@@ -275,6 +275,16 @@ bool TDM_FieldData::WriteSettings() {
 
 // ---- tables and the current database
 
+bool TDM_FieldData::OpenDatabaseAtStartUp() {
+  if (OnUpgradeDatabase && !OnUpgradeDatabase(DatabaseDescription, DatabasePath)) return false;
+  if (!SetDatabasePath(dbFieldData, DatabasePath)) {
+    LogError(QStringLiteral("Error: cannot initialize the database."), QStringLiteral("Source"));
+    return false;
+  }
+  OpenTables();
+  return true;
+}
+
 bool TDM_FieldData::OpenTables() {
   try {
     const bool ok = SetTablesActive(*this, 0, true);

@@ -104,6 +104,11 @@ public:
   void SetFieldDataScreen(IFieldDataScreen* screen) { FScreen = screen; }
   IFieldDataScreen* FieldDataScreen() const { return FScreen; }
 
+  // Start-up after the main window exists: the upgrade of the current field database,
+  // its connection and the opening of the tables. False when the application has to end
+  // (the failure has been reported).
+  bool OpenDatabaseAtStartUp();
+
   // Tables and the current database.
   bool OpenTables();
   bool OpenDatabase(QString& description, QString& folder);

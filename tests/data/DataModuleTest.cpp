@@ -133,6 +133,32 @@ TEST_F(CreationTest, DestructionWritesTheSettingsAndClosesTheTables) {
   EXPECT_EQ(again.DatabasePath, path);
 }
 
+TEST_F(CreationTest, StartUpUpgradesConnectsAndOpensOrEndsTheApplication) {
+  TDM_FieldData dm;
+  QStringList upgraded;
+  bool upgradeResult = false;
+  dm.OnUpgradeDatabase = [&](const QString& d, const QString& f) {
+    upgraded << d + QLatin1Char('|') + f;
+    return upgradeResult;
+  };
+  EXPECT_FALSE(dm.OpenDatabaseAtStartUp());  // a failed upgrade has reported itself
+  EXPECT_EQ(upgraded, QStringList{kMain + QLatin1Char('|') + dm.DatabasePath});
+  EXPECT_TRUE(Ui.Messages.empty());
+  EXPECT_FALSE(dm.tblFields.Active());
+
+  upgradeResult = true;
+  EXPECT_TRUE(dm.OpenDatabaseAtStartUp());
+  EXPECT_TRUE(dm.tblFields.Active());
+  EXPECT_TRUE(dm.tblWaterSourceList.Active());
+  EXPECT_FALSE(dm.tblFieldsSearch.Active());
+
+  QDir(dm.DatabasePath).removeRecursively();
+  EXPECT_FALSE(dm.OpenDatabaseAtStartUp());
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_EQ(Ui.Messages[0].Text, QStringLiteral("Error: cannot initialize the database."));
+  EXPECT_FALSE(dm.tblFields.Active());
+}
+
 // ---- groups of tables
 
 using TablesTest = TDataModuleTest;

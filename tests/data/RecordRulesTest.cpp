@@ -380,3 +380,69 @@ TEST_F(PictureNameTest, FieldNamesThatLeaveThePicturesFolderAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using StampFailureTest = TDataModuleTest;
+
+TEST_F(StampFailureTest, StampThatCannotBeSetCancelsTheChanges) {
+  const qint64 id = AddField(QStringLiteral("Stored name"));
+  DM->tblFields.FieldByName(QStringLiteral("Date Last Modified")).SetReadOnly(true);
+  ASSERT_TRUE(DM->tblFields.Edit());
+  DM->tblFields.FieldByName(QStringLiteral("Field Name")).SetAsString(QStringLiteral("Typed name"));
+  DM->tblFields.Post();
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_TRUE(Ui.Messages[0].Text.startsWith(QStringLiteral("Error: cannot update the Date Last Modified field.")));
+  EXPECT_EQ(DM->tblFields.State(), TTableState::dsBrowse);
+  EXPECT_EQ(DM->tblFields.FieldByName(QStringLiteral("Field Name")).AsString(), QStringLiteral("Stored name"));
+  EXPECT_EQ(Rows(QStringLiteral("Fields.DB"), QStringLiteral("\"Field ID\" = %1 AND \"Field Name\" = 'Stored name'").arg(id)), 1);
+
+  // A new record is discarded.
+  Ui.Clear();
+  const int rows = DM->tblFields.RecordCount();
+  ASSERT_TRUE(DM->tblFields.Append());
+  DM->tblFields.FieldByName(QStringLiteral("Field Name")).SetAsString(QStringLiteral("Never stored"));
+  DM->tblFields.Post();
+  EXPECT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_EQ(DM->tblFields.State(), TTableState::dsBrowse);
+  EXPECT_EQ(DM->tblFields.RecordCount(), rows);
+}
+
+using RecordsExistTest = TDataModuleTest;
+
+TEST_F(RecordsExistTest, AnswersAndTellsOnlyWhenAsked) {
+  EXPECT_FALSE(DM->FieldRecordsExist(false));
+  EXPECT_FALSE(DM->CropRecordsExist(false));
+  EXPECT_TRUE(Ui.Messages.empty());
+  const qint64 first = AddField(QStringLiteral("A"));
+  DM->FilterByCurrentField(DM->tblCrops);
+  AddCrop(QStringLiteral("Wheat"));
+  EXPECT_TRUE(DM->FieldRecordsExist(true));
+  EXPECT_TRUE(DM->CropRecordsExist(true));
+  EXPECT_TRUE(Ui.Messages.empty());
+
+  // The crops still show the first field while another field is current.
+  AddField(QStringLiteral("B"));
+  EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = %1").arg(first));
+  EXPECT_TRUE(DM->CropRecordsExist(false));
+  EXPECT_TRUE(Ui.Messages.empty());
+  EXPECT_TRUE(DM->CropRecordsExist(true));
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_EQ(Ui.Messages[0].Kind, TMsgKind::Error);
+  EXPECT_EQ(Ui.Messages[0].Text, QStringLiteral("Error: the current crop record is not properly linked to the current "
+                                                "field record.\rPlease restart the program then try again."));
+}
+
+TEST_F(RecordsExistTest, CropFilterOfAFieldWithoutIdShowsNothing) {
+  AddField(QStringLiteral("A"));
+  DM->FilterByCurrentField(DM->tblCrops);
+  AddCrop(QStringLiteral("Wheat"));
+  ASSERT_TRUE(DM->tblFields.Append());  // a new field's ID is given; clear it to see the filter's default
+  DM->tblFields.FieldByName(QStringLiteral("Field ID")).Clear();
+  DM->FilterByCurrentField(DM->tblCrops);
+  EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = 0"));
+  EXPECT_EQ(DM->tblCrops.RecordCount(), 0);
+  DM->tblFields.Cancel();
+}
+
+}  // namespace

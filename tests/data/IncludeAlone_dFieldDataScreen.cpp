@@ -1,0 +1,2 @@
+// dFieldDataScreen.h compiles on its own: nothing may be included before it.
+#include "dFieldDataScreen.h"
