@@ -23,6 +23,8 @@ struct TChoiceCase {
   const char* Expected;    // "settings", "main row" or "new"
 };
 
+void PrintTo(const TChoiceCase& c, std::ostream* os) { *os << c.Name; }
+
 const TChoiceCase kChoiceCases[] = {
     {"FirstStart", false, false, false, false, false, "new"},
     {"SettingsNameAnExistingFolder", true, false, false, false, true, "settings"},

@@ -11,6 +11,8 @@ struct TInsertCase {
   const char* Message;
 };
 
+void PrintTo(const TInsertCase& c, std::ostream* os) { *os << c.Table; }
+
 const TInsertCase kInsertCases[] = {
     {"tblFields", "Field ID", "", "Error: cannot insert a new field record."},
     {"tblCrops", "Crop ID", "Field ID", "Error: cannot insert a new crop record."},
@@ -157,6 +159,8 @@ struct TGuardCase {
   const char* Table;
   bool NeedsCrop;
 };
+void PrintTo(const TGuardCase& c, std::ostream* os) { *os << c.Table; }
+
 const TGuardCase kGuardCases[] = {
     {"tblCrops", false},          {"tblFieldComments", false},
     {"tblPrecipitation", false},  {"tblSummerFallowMachineOperation", false},

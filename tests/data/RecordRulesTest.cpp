@@ -191,6 +191,8 @@ struct TFailureCase {
   const char* CropMessage;   // what a crop deletion reports ("" when it does not touch the file)
 };
 
+void PrintTo(const TFailureCase& c, std::ostream* os) { *os << c.File; }
+
 const TFailureCase kFailureCases[] = {
     {"Disposals.db",
      "Error: cannot delete the crop data for current field record.\rCannot delete the crop information for \rcrop: "

@@ -43,6 +43,8 @@ struct TMaxCase {
   const char* Expected;   // the counter afterwards
 };
 
+void PrintTo(const TMaxCase& c, std::ostream* os) { *os << c.Name; }
+
 // The scan folder holds integer keys up to 50000 and text keys whose tails reach
 // 0000000777; the list IDs of the common folder stay below 50000.
 const TMaxCase kMaxCases[] = {
