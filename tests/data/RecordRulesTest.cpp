@@ -448,3 +448,37 @@ TEST_F(RecordsExistTest, CropFilterOfAFieldWithoutIdShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenRulesTest, AfterASwitchTheCropsFollowTheNewDatabasesCurrentField) {
+  DM->FieldScreenLoading = false;
+  AddField(QStringLiteral("First farm field"));
+  AddCrop(QStringLiteral("Wheat"));
+  QString firstDescription = DM->DatabaseDescription, firstFolder = DM->DatabasePath;
+  ASSERT_TRUE(DM->CreateNewDatabase(QStringLiteral("Second farm")));
+  QString description = QStringLiteral("Second farm");
+  QString folder = DM->tblDatabases.FieldByName(QStringLiteral("Database Path")).AsString();
+  ASSERT_TRUE(DM->OpenDatabase(description, folder));
+  const qint64 second = AddField(QStringLiteral("Second farm field"));
+  AddCrop(QStringLiteral("Canola"));
+  AddCrop(QStringLiteral("Peas"));
+
+  ASSERT_TRUE(DM->OpenDatabase(firstDescription, firstFolder));
+  EXPECT_EQ(DM->tblCrops.RecordCount(), 1);
+  EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("Crop")).AsString(), QStringLiteral("Wheat"));
+  ASSERT_TRUE(DM->OpenDatabase(description, folder));
+  EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = %1").arg(second));
+  EXPECT_EQ(DM->tblCrops.RecordCount(), 2);
+  EXPECT_TRUE(Ui.Messages.empty()) << Ui.Texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST(DataModuleShapeTest, AModuleWithoutTablesOpensNothing) {
+  TScriptedUserInterface ui;
+  TDataModule empty(QStringLiteral("DM_Empty"));
+  EXPECT_FALSE(SetTablesActive(empty, 0, true));
+  EXPECT_TRUE(SaveAllChanges(empty, 0));
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
+}  // namespace
