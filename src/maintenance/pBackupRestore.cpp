@@ -12,6 +12,7 @@
 #include "pErrorLog.h"
 #include "pFileUtils.h"
 #include "pIniFile.h"
+#include "pProgramFolders.h"
 #include "pUpdateACR.h"
 #include "pUserInterface.h"
 #include "pZip.h"
@@ -169,6 +170,11 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
     if (LocateDescription(catalogue, description)) {
       // The catalogued folder is the one overwritten, wherever the archive was made.
       destination = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
+      if (destination.isEmpty() || !QDir::isAbsolutePath(destination) || IsProgramFolder(destination)) {
+        LogError(QStringLiteral("Error: cannot initialize the destination folder: ") + destination + kSupport,
+                 kDataModule);
+        return mtrFailed;
+      }
       QString temporaryBackup;
       if (BackupDatabase(dataModule, description, destination, temporaryBackup, QString(), GetTempFolder()) ==
           mtrFailed) {
@@ -181,7 +187,8 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
     } else {
       // A stored path is used only when it is an absolute folder that does not exist yet.
       const QString cleaned = archivePath.isEmpty() ? QString() : QDir::cleanPath(archivePath);
-      const bool usable = !cleaned.isEmpty() && QDir::isAbsolutePath(cleaned) && !QFileInfo::exists(cleaned);
+      const bool usable = !cleaned.isEmpty() && QDir::isAbsolutePath(cleaned) && !QFileInfo::exists(cleaned) &&
+                          !IsProgramFolder(cleaned);
       destination = usable ? archivePath : GetNewDBFolderName();
       catalogue.Append();
       catalogue.FieldByName(QStringLiteral("Description")).SetAsString(description);

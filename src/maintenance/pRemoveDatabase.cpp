@@ -9,6 +9,7 @@
 #include "pCommonDB.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
+#include "pProgramFolders.h"
 #include "pUserInterface.h"
 
 namespace {
@@ -27,18 +28,6 @@ private:
   int FGroup;
 };
 
-// True for folders whose files belong to the program, not to one field database.
-bool IsProtectedFolder(const QString& folder) {
-  const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-  const QString app = QDir::cleanPath(GetAppFolder());
-  if (path == app || app.startsWith(AddTrailingBackslash(path))) return true;
-  for (const char* name : {"Common", "TblDef", "TblDefCommon", "UpdateCommonTables", "Local", "Settings", "Pictures",
-                           "Backup", "Temp", "TempLists", "Reports"}) {
-    if (path.compare(app + QLatin1Char('/') + QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TRemoveResult bitbtnRemoveClick(TDM_FieldData& dataModule) {
@@ -53,7 +42,7 @@ TRemoveResult bitbtnRemoveClick(TDM_FieldData& dataModule) {
     const bool usable = !stored.isEmpty() && QDir::isAbsolutePath(stored);
 
     if (usable && QFileInfo(folder).isDir()) {
-      if (IsProtectedFolder(folder)) {
+      if (IsProgramFolder(folder)) {
         LogError(QStringLiteral("Error: cannot delete files in the selected database.\r\nThe folder: \"") + folder +
                      QStringLiteral("\" holds the program's own files."),
                  kSource);

@@ -262,6 +262,25 @@ TEST_F(BackupRestoreTest, CancellingTheDescriptionPromptChangesNothing) {
   EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Main Database"));
 }
 
+TEST_F(BackupRestoreTest, ACatalogueRowNamingAProgramFolderIsNeverOverwritten) {
+  TTable& catalogue = DM->tblDatabases;
+  catalogue.Append();
+  catalogue.FieldByName(QStringLiteral("Description")).SetAsString(QStringLiteral("Farm C"));
+  catalogue.FieldByName(QStringLiteral("Database Path")).SetAsString(GetCommonFolder());
+  ASSERT_TRUE(PostTable(catalogue));
+  const QMap<QString, QByteArray> before = Snapshot(GetCommonFolder());
+  const QString archive = MakeArchive(QStringLiteral("Farm C"), QStringLiteral("/anywhere"), QStringLiteral("From archive"));
+
+  EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
+
+  EXPECT_EQ(FUI.Texts().value(0).section(QStringLiteral("\r\r"), 0, 0),
+            QStringLiteral("Error: cannot initialize the destination folder: ") + GetCommonFolder() +
+                QStringLiteral("\r\nPlease contact Norvale for support."));
+  EXPECT_EQ(Snapshot(GetCommonFolder()), before);
+  EXPECT_TRUE(DM->tblFields.Active());
+  EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Main Database"));
+}
+
 // Archives that cannot be restored: the current database and its files stay as they were.
 struct TDamageCase {
   const char* Name;

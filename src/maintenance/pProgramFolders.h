@@ -1,0 +1,9 @@
+// Folders whose files belong to the program rather than to one field database.
+#pragma once
+
+#include <QString>
+
+// True for the application folder, a folder above it, and the application's own
+// subfolders (Common, TblDef, TblDefCommon, UpdateCommonTables, Local, Settings, Pictures,
+// Backup, Temp, TempLists, Reports). Removing or restoring a database never empties one.
+bool IsProgramFolder(const QString& folder);
