@@ -164,7 +164,6 @@ void TDM_FieldData::SetUpTables() {
       table.SetMasterFields(QLatin1String(t.MasterFields));
     }
     if (t.List) {
-      FListTables.push_back(&table);
       table.AfterOpen = [this](TTable& opened) { ApplyListDisplay(opened); };
     }
     AddComponent(table);
@@ -172,10 +171,6 @@ void TDM_FieldData::SetUpTables() {
 }
 
 void TDM_FieldData::ApplyListDisplay(TTable& table) {
-  const TTableSetUp* setUp = nullptr;
-  for (const TTableSetUp& t : kTables)
-    if (&(this->*t.Table) == &table) setUp = &t;
-  if (!setUp) return;
   // The ID field is hidden; every other field shows under its name, as wide as its size.
   for (int i = 0; i < table.FieldCount(); ++i) {
     TField& field = table.Fields(i);

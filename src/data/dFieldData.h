@@ -222,5 +222,4 @@ private:
   IFieldDataScreen* FScreen = nullptr;
   bool FTerminateRequested = false;
   bool FSettingsRead = false;
-  std::vector<TTable*> FListTables;
 };
