@@ -1,1 +1,0 @@
-// Keeps the shared bench library non-empty.
