@@ -8,6 +8,7 @@
 #include "eErrors.h"
 #include "eTable.h"
 #include "eTableFile.h"
+#include "eTablePrivate.h"
 
 namespace {
 
@@ -54,7 +55,9 @@ QStringList GetTableList(const QString& folder, bool withExtension) {
 TDatabase::TDatabase(const QString& databaseName) : FDatabaseName(databaseName) {}
 
 TDatabase::~TDatabase() {
-  Disconnect();
+  for (auto it = FTables.rbegin(); it != FTables.rend(); ++it) (*it)->d->ForceClose();
+  FFiles.clear();
+  FConnected = false;
   for (TTable* t : std::vector<TTable*>(FTables)) t->SetDatabase(nullptr);
 }
 
@@ -91,8 +94,12 @@ void TDatabase::Connect() {
 }
 
 void TDatabase::Disconnect() {
+  // Every table goes, whatever its BeforeClose says: the files are let go.
   for (auto it = FTables.rbegin(); it != FTables.rend(); ++it)
-    if ((*it)->Active()) (*it)->Close();
+    if ((*it)->Active()) {
+      (*it)->Close();
+      (*it)->d->ForceClose();
+    }
   FFiles.clear();
   FConnected = false;
 }

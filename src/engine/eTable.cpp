@@ -538,6 +538,7 @@ TTable::~TTable() {
   if (Active()) {
     d->DropPending();
     d->State = TTableState::dsInactive;
+    d->File.reset();
   }
   if (d->Master) {
     auto& det = d->Master->FDetails;
@@ -618,19 +619,24 @@ void TTable::Open() {
 void TTable::Close() {
   if (!Active()) return;
   if (!d->RunEvent(BeforeClose)) return;
-  d->DropPending();
-  d->State = TTableState::dsInactive;
-  d->View.clear();
-  d->RowCache.clear();
-  d->Pos = -1;
-  d->Bof = d->Eof = true;
-  d->Current.clear();
-  d->MasterLoaded = false;
-  d->Stale = false;
-  d->ForgetStatements();
-  d->File.reset();
-  d->NotifyState();
-  d->NotifyRecord();
+  d->ForceClose();
+}
+
+void TTablePrivate::ForceClose() {
+  if (State == TTableState::dsInactive) return;
+  DropPending();
+  State = TTableState::dsInactive;
+  View.clear();
+  RowCache.clear();
+  Pos = -1;
+  Bof = Eof = true;
+  Current.clear();
+  MasterLoaded = false;
+  Stale = false;
+  ForgetStatements();
+  File.reset();
+  NotifyState();
+  NotifyRecord();
 }
 
 bool TTable::Active() const { return d->State != TTableState::dsInactive; }

@@ -105,6 +105,7 @@ struct TTablePrivate {
   void WriteRecord();
   void Validate() const;
   void DropPending();
+  void ForceClose();  // Close without the BeforeClose event, which could refuse
   void Scrolled();
   void NotifyRecord();
   void NotifyState();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "EngineTestUtil.h"
+#include "pExceptions.h"
 
 namespace {
 
@@ -55,6 +56,11 @@ TEST_F(TEngineTest, TwoObjectsShareOneFileAndDisconnectClosesThem) {
   EXPECT_FALSE(search.Active());
   main.Open();
   EXPECT_EQ(main.RecordCount(), 1) << "the pending insert was dropped";
+  main.BeforeClose = [](TTable&) { throw EAbort(); };
+  main.Close();
+  EXPECT_TRUE(main.Active()) << "a handler may keep a table open";
+  Db.Disconnect();
+  EXPECT_FALSE(main.Active()) << "but not against a disconnect";
 }
 
 // Files that are not table files of ours: opening names the file and the cause; nothing changes.
