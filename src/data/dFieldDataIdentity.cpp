@@ -4,6 +4,7 @@
 
 #include "dFieldData.h"
 #include "dFieldDataScreen.h"
+#include "eErrors.h"
 #include "eField.h"
 #include "pCommon.h"
 
@@ -288,8 +289,13 @@ void TDM_FieldData::tblHarvestInformationBeforeInsert(TTable&) { RefuseUnless(Cr
 
 // ---- store failures
 
-void TDM_FieldData::tblFieldsPostError(TTable& table, const std::exception&, TDataAction& action) {
-  if (UpdateMaxID(GetDatabasePath(), GetCommonFolder(), QStringLiteral("IDTable.db"), QStringLiteral("ID"))) {
+void TDM_FieldData::tblFieldsPostError(TTable& table, const std::exception& error, TDataAction& action) {
+  // Only a key that is taken already can come from a counter that fell behind. Any other
+  // cause (a value too long, a locked file) is not mended by the repair: the user is told
+  // and keeps what was typed.
+  const auto* storageError = dynamic_cast<const EDatabaseError*>(&error);
+  const bool keyTaken = !storageError || storageError->Kind() == EDatabaseError::ekKeyViolation;
+  if (keyTaken && UpdateMaxID(GetDatabasePath(), GetCommonFolder(), QStringLiteral("IDTable.db"), QStringLiteral("ID"))) {
     LogError(QStringLiteral("An error occurred when trying to save the current record.\r\nThis error was corrected "
                             "so please try again."),
              kSource);

@@ -42,6 +42,23 @@ inline QString RawSql(const QString& file, const QString& sql) {
   return result;
 }
 
+// Holds the write lock of a table file, as another program would.
+class TFileLock {
+public:
+  explicit TFileLock(const QString& file) {
+    sqlite3_open(file.toUtf8().constData(), &FDb);
+    Locked = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~TFileLock() {
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(FDb);
+  }
+  bool Locked = false;
+
+private:
+  sqlite3* FDb = nullptr;
+};
+
 // A screen that records what the rules asked of it.
 class TFakeFieldDataScreen final : public IFieldDataScreen {
 public:

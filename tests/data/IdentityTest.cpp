@@ -237,6 +237,28 @@ TEST_F(IdentityTest, FailedRepairKeepsTheRecordAndNamesTheDataset) {
   DM->tblFields.Cancel();
 }
 
+TEST_F(IdentityTest, LockedTableIsNotTakenForACounterFaultAndKeepsWhatWasTyped) {
+  AddField(QStringLiteral("North 40"));
+  DM->FilterByCurrentField(DM->tblCrops);
+  ASSERT_TRUE(DM->tblCrops.Append());
+  DM->tblCrops.FieldByName(QStringLiteral("Comments")).SetAsString(QStringLiteral("typed with care"));
+  const qint64 counter = Counter();
+  {
+    TFileLock lock(FieldFile(QStringLiteral("Crops.DB")));
+    ASSERT_TRUE(lock.Locked);
+    EXPECT_FALSE(DM->tblCrops.Post());
+  }
+  ASSERT_EQ(Ui.Messages.size(), 1u);
+  EXPECT_TRUE(Ui.Messages[0].Text.startsWith(
+      QStringLiteral("Error: cannot insert a new record into the following dataset: tblCrops")));
+  EXPECT_EQ(DM->tblCrops.State(), TTableState::dsInsert);
+  EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("Comments")).AsString(), QStringLiteral("typed with care"));
+  EXPECT_EQ(Counter(), counter);  // no repair ran
+  // Once the other program lets go, the same record is stored.
+  EXPECT_TRUE(DM->tblCrops.Post());
+  EXPECT_EQ(DM->tblCrops.State(), TTableState::dsBrowse);
+}
+
 TEST_F(IdentityTest, DuplicateReportNameAsksForAnotherUntilStored) {
   auto addReport = [&](const QString& name) {
     EXPECT_TRUE(DM->tblReportsList.Append());

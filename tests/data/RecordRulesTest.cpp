@@ -206,23 +206,6 @@ const TFailureCase kFailureCases[] = {
     {"Precipitation.db", "Error: cannot delete the precipitation records for the current field record.\r", ""},
 };
 
-// Holds the write lock of a table file, as another program would.
-class TFileLock {
-public:
-  explicit TFileLock(const QString& file) {
-    sqlite3_open(file.toUtf8().constData(), &FDb);
-    Locked = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~TFileLock() {
-    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(FDb);
-  }
-  bool Locked = false;
-
-private:
-  sqlite3* FDb = nullptr;
-};
-
 class DeletionFailureTest : public DeletionTest, public ::testing::WithParamInterface<TFailureCase> {};
 
 TEST_P(DeletionFailureTest, FailingTableDeletesNothing) {
