@@ -31,7 +31,9 @@ struct TLocateOptions {
 // A table object shows the rows of its current view: the table file's rows in the order
 // of its index, restricted by the master link and the filter. It keeps the ordered list
 // of the view's row ids and reads one row's values when that row becomes current, so
-// RecordCount, First, Last, Next and Prior cost no scan.
+// RecordCount, First, Last, Next and Prior cost no scan. A detail table reads its rows
+// again on first use after its master moved, so a master that moves twice before anyone
+// looks at the detail costs one indexed select.
 //
 // Movement marks: First sets Bof and clears Eof; Last the reverse; an empty view sets
 // both. Next (Prior) does nothing while Eof (Bof) is set; otherwise it clears both marks
