@@ -6,6 +6,7 @@
 //   InsertCrop/RawSqlite    the same two durable commits by hand: counter read and raised
 //                           under a write lock, then the crop row inserted
 //   DeleteField/DataModule  delete a field with 10 crops and 10 rows in each detail table
+//   DeleteField/RawSqlite   the same deletions and commits by hand
 //   UpdateMaxID/DataModule  the counter repair over the field database and common folder
 //   UpdateMaxID/Sqlite3Cli  the sqlite3 program computing the same maxima, one run
 #include <cstdio>
@@ -148,63 +149,79 @@ void InsertCropRawSqlite(benchmark::State& state) {
 }
 BENCHMARK(InsertCropRawSqlite)->Name("InsertCrop/RawSqlite")->Unit(benchmark::kMicrosecond);
 
+const QStringList kFieldDetails = {"FieldComments.DB", "FieldPictures.db", "SummerFallowMachineOperation.DB",
+                                   "Precipitation.db"};
+const QStringList kCropDetails = {"SeedingMachineOperation.DB", "CropInsurance.DB", "Fertilization.DB",
+                                  "ChemicalApplication.DB", "CropChecking.DB", "Pests.DB", "HarvestInformation.db",
+                                  "Disposals.db"};
+
+// Adds fields with 10 crops and 10 rows in each detail table to a field database folder.
+class TFieldMaker {
+public:
+  explicit TFieldMaker(const QString& folder) : FFolder(folder) {
+    TDatabase database;
+    database.SetPath(folder);
+    database.Connect();
+    for (const QString& f : kFieldDetails + kCropDetails) {
+      TTable t(&database, f);
+      FKeys[f] = t.FieldDefs().first().Name;  // the key, or the parent field of Disposals.db
+    }
+  }
+  // Returns the new field's ID.
+  qint64 Make() {
+    const qint64 field = FNextID++;
+    sqlite3* f = OpenRaw(FindTableFile(FFolder, QStringLiteral("Fields.DB")));
+    Exec(f, QStringLiteral("INSERT INTO data(\"Field ID\", \"Field Name\") VALUES (%1, 'Bench %1')").arg(field).toUtf8().constData());
+    sqlite3_close(f);
+    for (const QString& file : kFieldDetails) Fill(file, QStringLiteral("Field ID"), {field});
+    QList<qint64> crops;
+    sqlite3* c = OpenRaw(FindTableFile(FFolder, QStringLiteral("Crops.DB")));
+    Exec(c, "BEGIN");
+    for (int i = 0; i < 10; ++i) {
+      crops << FNextID;
+      Exec(c, QStringLiteral("INSERT INTO data(\"Crop ID\", \"Field ID\", \"Crop\") VALUES (%1, %2, 'Oats')")
+                  .arg(FNextID++)
+                  .arg(field)
+                  .toUtf8()
+                  .constData());
+    }
+    Exec(c, "COMMIT");
+    sqlite3_close(c);
+    for (const QString& file : kCropDetails) Fill(file, QStringLiteral("Crop ID"), crops);
+    return field;
+  }
+
+private:
+  void Fill(const QString& file, const QString& parentField, const QList<qint64>& parents) {
+    sqlite3* d = OpenRaw(FindTableFile(FFolder, file));
+    Exec(d, "BEGIN");
+    const QString key = FKeys.value(file);
+    for (qint64 parent : parents)
+      for (int i = 0; i < 10; ++i) {
+        const QString sql = key == parentField
+                                ? QStringLiteral("INSERT INTO data(\"%1\") VALUES (%2)").arg(parentField).arg(parent)
+                                : QStringLiteral("INSERT INTO data(\"%1\", \"%2\") VALUES (%3, %4)")
+                                      .arg(key, parentField)
+                                      .arg(FNextID++)
+                                      .arg(parent);
+        Exec(d, sql.toUtf8().constData());
+      }
+    Exec(d, "COMMIT");
+    sqlite3_close(d);
+  }
+
+  QString FFolder;
+  QMap<QString, QString> FKeys;
+  qint64 FNextID = 100000000;
+};
+
 void DeleteFieldDataModule(benchmark::State& state) {
   TModuleOnCopy m;
   TDM_FieldData& dm = *m.DM;
-  const QStringList fieldDetails = {"FieldComments.DB", "FieldPictures.db", "SummerFallowMachineOperation.DB",
-                                    "Precipitation.db"};
-  const QStringList cropDetails = {"SeedingMachineOperation.DB", "CropInsurance.DB", "Fertilization.DB",
-                                   "ChemicalApplication.DB", "CropChecking.DB", "Pests.DB", "HarvestInformation.db",
-                                   "Disposals.db"};
-  // First field name of each detail file: its key.
-  auto firstField = [&](const QString& file) {
-    TTable t(&dm.dbFieldData, file);
-    return t.FieldDefs().first().Name;
-  };
-  QMap<QString, QString> keys;
-  for (const QString& f : fieldDetails + cropDetails) keys[f] = firstField(f);
-  qint64 nextID = 100000000;
+  TFieldMaker maker(m.Db.DatabaseFolder);
   for (auto _ : state) {
     state.PauseTiming();
-    // A field with 10 crops and 10 rows in each detail table.
-    const qint64 field = nextID++;
-    {
-      sqlite3* f = OpenRaw(FindTableFile(m.Db.DatabaseFolder, QStringLiteral("Fields.DB")));
-      Exec(f, QStringLiteral("INSERT INTO data(\"Field ID\", \"Field Name\") VALUES (%1, 'Bench %1')").arg(field).toUtf8().constData());
-      sqlite3_close(f);
-      auto fill = [&](const QString& file, const QString& parentField, const QList<qint64>& parents) {
-        sqlite3* d = OpenRaw(FindTableFile(m.Db.DatabaseFolder, file));
-        Exec(d, "BEGIN");
-        for (qint64 parent : parents)
-          for (int i = 0; i < 10; ++i) {
-            const QString key = keys.value(file);
-            const QString sql = key == parentField
-                                    ? QStringLiteral("INSERT INTO data(\"%1\") VALUES (%2)").arg(parentField).arg(parent)
-                                    : QStringLiteral("INSERT INTO data(\"%1\", \"%2\") VALUES (%3, %4)")
-                                          .arg(key, parentField)
-                                          .arg(nextID++)
-                                          .arg(parent);
-            Exec(d, sql.toUtf8().constData());
-          }
-        Exec(d, "COMMIT");
-        sqlite3_close(d);
-      };
-      for (const QString& file : fieldDetails) fill(file, QStringLiteral("Field ID"), {field});
-      QList<qint64> crops;
-      sqlite3* c = OpenRaw(FindTableFile(m.Db.DatabaseFolder, QStringLiteral("Crops.DB")));
-      Exec(c, "BEGIN");
-      for (int i = 0; i < 10; ++i) {
-        crops << nextID;
-        Exec(c, QStringLiteral("INSERT INTO data(\"Crop ID\", \"Field ID\", \"Crop\") VALUES (%1, %2, 'Oats')")
-                    .arg(nextID++)
-                    .arg(field)
-                    .toUtf8()
-                    .constData());
-      }
-      Exec(c, "COMMIT");
-      sqlite3_close(c);
-      for (const QString& file : cropDetails) fill(file, QStringLiteral("Crop ID"), crops);
-    }
+    const qint64 field = maker.Make();
     dm.tblFields.Refresh();
     if (!dm.tblFields.Locate(QStringLiteral("Field ID"), field)) state.SkipWithError("field not found");
     state.ResumeTiming();
@@ -212,6 +229,41 @@ void DeleteFieldDataModule(benchmark::State& state) {
   }
 }
 BENCHMARK(DeleteFieldDataModule)->Name("DeleteField/DataModule")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same deletions by hand: the field's crops listed, every file locked, the rows of the
+// field and its crops deleted, every file committed, then the field row itself.
+void DeleteFieldRawSqlite(benchmark::State& state) {
+  QTemporaryDir temp;
+  const TGeneratedDatabase db = CopyGeneratedDatabase(temp.path());
+  TFieldMaker maker(db.DatabaseFolder);
+  QMap<QString, sqlite3*> handles;
+  for (const QString& f : kFieldDetails + kCropDetails + QStringList{"Crops.DB", "Fields.DB"})
+    handles[f] = OpenRaw(FindTableFile(db.DatabaseFolder, f));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const qint64 field = maker.Make();
+    state.ResumeTiming();
+    QStringList crops;
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(handles["Crops.DB"], "SELECT \"Crop ID\" FROM data WHERE \"Field ID\" = ? ORDER BY \"Crop ID\"", -1,
+                       &list, nullptr);
+    sqlite3_bind_int64(list, 1, field);
+    while (sqlite3_step(list) == SQLITE_ROW) crops << QString::number(sqlite3_column_int64(list, 0));
+    sqlite3_finalize(list);
+    for (const QString& f : kFieldDetails + kCropDetails + QStringList{"Crops.DB"}) {
+      Exec(handles[f], "BEGIN IMMEDIATE");
+      const bool byCrop = kCropDetails.contains(f);
+      const QString sql = QStringLiteral("DELETE FROM data WHERE \"%1\" IN (%2)")
+                              .arg(byCrop ? QStringLiteral("Crop ID") : QStringLiteral("Field ID"),
+                                   byCrop ? crops.join(QLatin1Char(',')) : QString::number(field));
+      Exec(handles[f], sql.toUtf8().constData());
+    }
+    for (const QString& f : kFieldDetails + kCropDetails + QStringList{"Crops.DB"}) Exec(handles[f], "COMMIT");
+    Exec(handles["Fields.DB"], QStringLiteral("DELETE FROM data WHERE \"Field ID\" = %1").arg(field).toUtf8().constData());
+  }
+  for (sqlite3* h : handles) sqlite3_close(h);
+}
+BENCHMARK(DeleteFieldRawSqlite)->Name("DeleteField/RawSqlite")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void UpdateMaxIDDataModule(benchmark::State& state) {
   const TGeneratedDatabase db = GeneratedDatabase();
