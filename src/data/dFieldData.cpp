@@ -393,10 +393,12 @@ void TDM_FieldData::FilterByCurrentField(TTable& table) {
 
 bool TDM_FieldData::GetNewPictureFileName(const QString& fieldName, QString& fileName) {
   const QString folder = GetPicturesFolder();
+  fileName.clear();
+  if (folder.isEmpty()) return false;
   fileName = folder + QLatin1Char('/') + fieldName + QStringLiteral(".jpg");
   for (int n = 1; QFileInfo::exists(fileName); ++n)
     fileName = folder + QLatin1Char('/') + fieldName + QLatin1Char('_') + QString::number(n) + QStringLiteral(".jpg");
-  return !folder.isEmpty() && (fieldName.isEmpty() || IsPlainFileName(fieldName));
+  return fieldName.isEmpty() || IsPlainFileName(fieldName);
 }
 
 bool TDM_FieldData::CopyPictureFile(const QString& source, const QString& target) {

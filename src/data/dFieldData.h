@@ -123,8 +123,9 @@ public:
   bool FieldRecordsExist(bool showMessage);
   bool CropRecordsExist(bool showMessage);
   void FilterByCurrentField(TTable& table);
-  // The name a picture copied for FieldName receives in the Pictures folder. False (the
-  // name still filled in, for the message) when FieldName would lead out of that folder.
+  // The name a picture copied for FieldName receives in the Pictures folder. False when
+  // FieldName would lead out of that folder (the name is still filled in, for the copy
+  // message), or with an empty name when the Pictures folder cannot be made.
   bool GetNewPictureFileName(const QString& fieldName, QString& fileName);
   // Copies a picture file to Target, which must be a file directly in the Pictures folder
   // and must not exist yet. False when the copy is refused or fails.
