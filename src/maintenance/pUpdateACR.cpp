@@ -1,5 +1,7 @@
 #include "pUpdateACR.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include "dUpdateDatabases.h"
 #include "eDatabase.h"
 #include "eField.h"
+#include "eQuery.h"
 #include "eTable.h"
 #include "eTransaction.h"
 #include "pACRCommon.h"
@@ -88,22 +91,50 @@ bool UpdateSeedingDateStrings(const QString& databasePath) {
   TFolderConnection database(databasePath);
   TTable crops(&*database, QStringLiteral("Crops"));
   try {
-    crops.Open();
-    TField& seedingDate = crops.FieldByName(QStringLiteral("Seeding Date"));
-    TField& seedingDateString = crops.FieldByName(QStringLiteral("SeedingDateString"));
-    ShowProgress(QStringLiteral("Updating internal Seeding Date Field..."), crops.RecordCount());
-    // One transaction for the whole pass: every row or none.
-    TMultiFileTransaction transaction(*database, {crops.TableName()});
-    transaction.Begin();
-    for (crops.First(); !crops.Eof(); crops.Next()) {
-      const QString text = seedingDate.IsNull() ? QString() : SeedingDateString(seedingDate.AsDateTime().date());
-      if (seedingDateString.AsString() != text) {
-        crops.Edit();
-        seedingDateString.SetAsString(text);
-      }
+    // One read of every row finds the strings that differ from their dates.
+    TQuery query(*database);
+    query.SetReadOnly(true);
+    query.Open(TSelectStatement()
+                   .From(QStringLiteral("Crops"))
+                   .Order(TSqlExpr::Field(QStringLiteral("Crop ID")))
+                   .Column(QStringLiteral("Crop ID"))
+                   .Column(QStringLiteral("Seeding Date"))
+                   .Column(QStringLiteral("SeedingDateString")));
+    ShowProgress(QStringLiteral("Updating internal Seeding Date Field..."), query.RecordCount());
+    QList<std::pair<qint64, QString>> changes;
+    for (; !query.Eof(); query.Next()) {
+      const QVariant date = query.Value(1);
+      const QDate day = date.typeId() == QMetaType::QDate ? date.toDate()
+                                                          : QDate::fromString(date.toString(), QStringLiteral("yyyy-MM-dd"));
+      const QString text = date.isNull() || !date.isValid() ? QString() : SeedingDateString(day);
+      if (query.AsString(QStringLiteral("SeedingDateString")) != text) changes.append({query.Value(0).toLongLong(), text});
       StepProgress();
     }
-    crops.CheckBrowseMode();
+    query.Close();
+
+    // Each differing row is stored through the table object; all of them in one transaction.
+    crops.Open();
+    TField& seedingDateString = crops.FieldByName(QStringLiteral("SeedingDateString"));
+    TMultiFileTransaction transaction(*database, {crops.TableName()});
+    transaction.Begin();
+    // The rows are visited in short ranges of "Crop ID", so each store keeps a small view.
+    crops.SetFiltered(true);
+    constexpr qsizetype kRange = 256;
+    for (qsizetype first = 0; first < changes.size(); first += kRange) {
+      const qsizetype last = std::min(first + kRange, changes.size()) - 1;
+      crops.SetFilter(QStringLiteral("[Crop ID] >= %1 and [Crop ID] <= %2")
+                          .arg(changes[first].first)
+                          .arg(changes[last].first));
+      qsizetype next = first;
+      for (crops.First(); !crops.Eof() && next <= last; crops.Next()) {
+        const qint64 id = crops.FieldByName(QStringLiteral("Crop ID")).AsInteger();
+        if (id != changes[next].first) continue;
+        crops.Edit();
+        seedingDateString.SetAsString(changes[next].second);
+        ++next;
+      }
+      crops.CheckBrowseMode();
+    }
     transaction.Commit();
     crops.Close();
     HideProgress();
@@ -154,7 +185,10 @@ bool UpdateNewLists(const QString& databasePath) {
         if (list.IsEmpty()) {
           TTable shipped(&*source, name);
           shipped.Open();
-          CopyTableData(shipped, list, 0, false, false, false);
+          // One transaction per list: its rows arrive together or not at all.
+          TMultiFileTransaction transaction(*target, {list.TableName()});
+          transaction.Begin();
+          if (CopyTableData(shipped, list, 0, false, false, false)) transaction.Commit();
         }
       }
       StepProgress();
@@ -191,11 +225,19 @@ bool MergeCommonTables() {
       TTable source(&*update, name);
       target.Open();
       source.Open();
-      if (!source.IsEmpty() && !CopyTableData(source, target, 1, false, false, true)) {
-        HideProgress();
-        LogError(QStringLiteral("Error 270: cannot update common tables: \r\nPlease contact Norvale for support."),
-                 kSource);
-        return false;
+      if (!source.IsEmpty()) {
+        // One transaction per table: a failed merge leaves the common table as it was.
+        TMultiFileTransaction transaction(*common, {target.TableName()});
+        transaction.Begin();
+        if (!CopyTableData(source, target, 1, false, false, true)) {
+          transaction.Rollback();
+          target.Close();
+          HideProgress();
+          LogError(QStringLiteral("Error 270: cannot update common tables: \r\nPlease contact Norvale for support."),
+                   kSource);
+          return false;
+        }
+        transaction.Commit();
       }
       StepProgress();
     }
