@@ -96,6 +96,7 @@ void TTablePrivate::ResolveLink() {
   MasterLoaded = false;
   if (!Master) return;
   const QStringList masterFields = TIndexDef{QString(), MasterFields, 0}.FieldList();
+  MasterFieldNames = masterFields;
   if (masterFields.isEmpty()) Raise(QStringLiteral("the master link names no master field"), EDatabaseError::ekGeneral);
   QStringList detailFields;
   if (!IndexFieldNames.isEmpty()) {
@@ -198,8 +199,7 @@ QVariantList TTablePrivate::CurrentMasterValues() const {
   for (size_t k = 0; k < LinkFields.size(); ++k) {
     QVariant v;
     if (m && m->Active()) {
-      const QStringList names = TIndexDef{QString(), MasterFields, 0}.FieldList();
-      if (TField* f = m->FindField(names.value(int(k)))) {
+      if (TField* f = m->FindField(MasterFieldNames.value(int(k)))) {
         QVariant native;
         QString error;
         if (ToNative(Defs[LinkFields[k]], f->Value(), native, error)) v = NativeToStorage(Defs[LinkFields[k]], native);
@@ -232,6 +232,15 @@ void TTablePrivate::WhereClause(QString& sql, QVariantList& params) const {
   if (!parts.isEmpty()) sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
+QVariantList TTablePrivate::WhereParams() const {
+  QVariantList params;
+  for (size_t k = 0; k < LinkFields.size(); ++k) params << MasterValues.value(int(k));
+  if (Filtered)
+    for (const TFilterTerm& t : FilterTerms)
+      if (t.Value.isValid()) params << t.Value;
+  return params;
+}
+
 void TTablePrivate::LoadView() {
   RowCache.clear();
   if (Master) {
@@ -253,8 +262,7 @@ void TTablePrivate::LoadView() {
     ViewSql = sql;
     ViewStmt = &File->Db().Cached(sql);
   } else {
-    QString ignored;
-    WhereClause(ignored, params);
+    params = WhereParams();
   }
   TStatement& st = *ViewStmt;
   st.Reset();

@@ -58,6 +58,7 @@ struct TTablePrivate {
   TDataSource* Master = nullptr;
   QString MasterFields;
   std::vector<int> LinkFields;      // detail fields matched to the master fields
+  QStringList MasterFieldNames;     // MasterFields split
   QVariantList MasterValues;        // stored form; the values the view was loaded for
   QVariantList KnownMasterValues;   // the master's values last seen (loaded or pending)
   bool MasterLoaded = false;
@@ -91,6 +92,7 @@ struct TTablePrivate {
   void ParseFilter(const QString& text, std::vector<TFilterTerm>& terms) const;
   QVariantList CurrentMasterValues() const;
   void WhereClause(QString& sql, QVariantList& params) const;
+  QVariantList WhereParams() const;  // the values WhereClause binds, without the text
   void LoadView();
   void Sync();  // reads the view again when the master moved since
   QVariantList FetchRow(qint64 rowid) const;
