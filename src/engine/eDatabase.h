@@ -13,7 +13,8 @@ class TTableFile;
 // A database is a folder; each table is one file in it. Table names are matched
 // without regard to letter case ("Crops.DB" and "crops.db" are the same file); a name
 // without extension gets ".db". One SQLite handle per file is shared by every table
-// object and query of the connection on that file.
+// object, query and transaction of the connection on that file (so a table object's
+// posts inside a TMultiFileTransaction belong to it); the file closes with its last user.
 class TDatabase {
 public:
   explicit TDatabase(const QString& databaseName = QString());

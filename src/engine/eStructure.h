@@ -13,7 +13,8 @@ void CreateTable(const QString& filePath, const TFieldDefs& fields, const TIndex
 // The structure of one table file, read on construction (EDatabaseError when the file is
 // missing or not a table file). Field changes are collected and written by Apply; index
 // changes are written at once. Every write takes the file exclusively: it fails with
-// EDatabaseError (ekLocked) while another connection or process reads or writes it.
+// EDatabaseError (ekLocked) while a table object or query of this program has the file
+// open, or while another process reads or writes it.
 class TTableStructure {
 public:
   explicit TTableStructure(const QString& filePath);
