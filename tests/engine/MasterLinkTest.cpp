@@ -121,6 +121,26 @@ TEST_F(FieldTree, DetailSourceSignalsEveryMasterMoveWithTheNewRowsVisible) {
   EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{"1:Sawfly", "2:Aphid"}));
 }
 
+TEST_F(FieldTree, ThreeLevelsOfMasterLinksFollowTheTop) {
+  TTable crops(&Db, QStringLiteral("Crops.DB"));
+  crops.SetMasterSource(&DatFields);
+  crops.SetMasterFields(QStringLiteral("Field ID"));
+  crops.SetIndexName(QStringLiteral("SI_FieldID"));
+  TDataSource datCrops(&crops);
+  TTable pests(&Db, QStringLiteral("Pests.DB"));
+  pests.SetMasterSource(&datCrops);
+  pests.SetMasterFields(QStringLiteral("Crop ID"));
+  pests.SetIndexName(QStringLiteral("SI_CropID"));
+  crops.Open();
+  pests.Open();
+  for (const auto& [field, expected] : std::vector<std::pair<QString, QStringList>>{
+           {"North", {"Aphid", "Midge"}}, {"South", {}}, {"North", {"Aphid", "Midge"}}}) {
+    ASSERT_TRUE(Fields.Locate(QStringLiteral("Field Name"), field));
+    EXPECT_EQ(crops.FieldByName(QStringLiteral("Crop")).AsString(), field == "North" ? "Wheat" : "Barley");
+    EXPECT_EQ(Column(pests, QStringLiteral("Pest Species")), expected) << field.toStdString();
+  }
+}
+
 TEST_F(FieldTree, MasterWithoutRecordShowsNoDetails) {
   ASSERT_TRUE(Fields.Locate(QStringLiteral("Field Name"), QStringLiteral("North")));
   ASSERT_GT(Pests.RecordCount(), 0);

@@ -112,6 +112,24 @@ TEST_F(QueryRows, TransactionDeletesFromEveryFileOrFromNone) {
   EXPECT_EQ(Count(QStringLiteral("Crops.DB")), 2);
 }
 
+TEST_F(QueryRows, TableObjectPostsInsideATransactionGoWithIt) {
+  TTable pests(&Db, QStringLiteral("Pests.DB"));
+  pests.Open();
+  {
+    TMultiFileTransaction tx(Db, {QStringLiteral("Pests.DB")});
+    tx.Begin();
+    AddRow(pests, {{"Pest ID", 9}, {"Crop ID", 10}});
+  }  // not committed
+  EXPECT_EQ(Count(QStringLiteral("Pests.DB")), 3);
+  {
+    TMultiFileTransaction tx(Db, {QStringLiteral("Pests.DB")});
+    tx.Begin();
+    AddRow(pests, {{"Pest ID", 9}, {"Crop ID", 10}});
+    tx.Commit();
+  }
+  EXPECT_EQ(Count(QStringLiteral("Pests.DB")), 4);
+}
+
 TEST_F(QueryRows, TransactionFailsBeforeDeletingWhenAFileIsMissingOrLocked) {
   TMultiFileTransaction missing(Db, {QStringLiteral("Pests.DB"), QStringLiteral("Disposals.db")});
   try {
