@@ -107,6 +107,7 @@ TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& desc
   archiveName.clear();
   try {
     if (!QFileInfo(databasePath).isDir()) return mtrDone;
+    TWaitCursor wait;
     if (!SaveAllChanges(dataModule, 0)) {
       LogError(kSaveFailed, kDataModule);
       return mtrFailed;

@@ -259,6 +259,7 @@ bool UpgradeDatabase(TDM_FieldData& dataModule, const QString& description, cons
     log.FileName = folder + QString::fromLatin1(kUpdateLogFileName);
     if (!DatabaseNeedsUpgrade(infoFile)) return true;
 
+    TWaitCursor wait;
     QString archive;
     if (BackupDatabase(dataModule, description, databasePath, archive, QString(), GetTempFolder()) == mtrFailed) {
       LogError(QStringLiteral("Error: cannot backup the current database before upgrade.") + kSupport, kSource);
