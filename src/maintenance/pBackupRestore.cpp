@@ -176,6 +176,10 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
                  kDataModule);
         return mtrFailed;
       }
+      if (!QFileInfo(destination).isDir() && !QFileInfo(QFileInfo(QDir::cleanPath(destination)).path()).isDir()) {
+        LogError(QStringLiteral("Error: cannot create the destination folder: ") + destination + kSupport, kDataModule);
+        return mtrFailed;
+      }
       QString temporaryBackup;
       if (BackupDatabase(dataModule, description, destination, temporaryBackup, QString(), GetTempFolder()) ==
           mtrFailed) {
@@ -189,7 +193,7 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
       // A stored path is used only when it is an absolute folder that does not exist yet.
       const QString cleaned = archivePath.isEmpty() ? QString() : QDir::cleanPath(archivePath);
       const bool usable = !cleaned.isEmpty() && QDir::isAbsolutePath(cleaned) && !QFileInfo::exists(cleaned) &&
-                          !IsProgramFolder(cleaned);
+                          QFileInfo(QFileInfo(cleaned).path()).isDir() && !IsProgramFolder(cleaned);
       destination = usable ? archivePath : GetNewDBFolderName();
       catalogue.Append();
       catalogue.FieldByName(QStringLiteral("Description")).SetAsString(description);

@@ -19,8 +19,8 @@ TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& desc
 // Restores ArchiveFile: the description and path come from the archive's own
 // DatabaseInfo.dat (the user is asked for a description when it has none). A catalogued
 // description overwrites that database's folder after a temporary backup in Temp; a new
-// one goes to the archive's folder, or to a new "DB_" folder when that folder exists or is
-// not a usable absolute path. The archive is extracted into a scratch folder first; the
+// one goes to the archive's folder, or to a new "DB_" folder when that folder exists, is
+// not an absolute path, cannot be made one level deep or is one of the program's folders. The archive is extracted into a scratch folder first; the
 // destination's files are replaced only when every file came out, so a damaged archive
 // changes nothing. Once the current database was closed, the destination is opened at the
 // end however the restore went.

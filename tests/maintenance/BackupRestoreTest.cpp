@@ -245,6 +245,7 @@ const TRestoreCase kRestores[] = {
     {"NoRecordAsksForADescription", nullptr, "", "Typed Farm", TDestination::NewFolder, "Typed Farm"},
     {"RelativeStoredPath", "Farm Z", "../Escape", nullptr, TDestination::NewFolder, "Farm Z"},
     {"EmptyStoredPath", "Farm W", "", nullptr, TDestination::NewFolder, "Farm W"},
+    {"StoredPathUnderAMissingFolder", "Farm V", "/no/such/parent/Farm", nullptr, TDestination::NewFolder, "Farm V"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, RestoreDestinationTest, ::testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.Name); });
