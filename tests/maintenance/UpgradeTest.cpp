@@ -10,6 +10,7 @@
 #include "dUpdateDatabases.h"
 #include "eDatabase.h"
 #include "eField.h"
+#include "eStructure.h"
 #include "eTable.h"
 #include "pACRCommon.h"
 #include "pCommonDB.h"
@@ -261,6 +262,45 @@ TEST_F(UpgradeStepsTest, CommonTablesReceiveTheShippedRows) {
   EXPECT_EQ(target.FieldByName(QStringLiteral("Rate Units")).AsString(), QStringLiteral("kept"));
   ASSERT_TRUE(target.Locate(QStringLiteral("Rate Units ID"), 700003));
   EXPECT_EQ(target.FieldByName(QStringLiteral("Rate Units")).AsString(), QStringLiteral("new"));
+}
+
+TEST_F(UpgradeStepsTest, AMergeThatFailsHalfWayLeavesTheCommonTableAsItWas) {
+  // An update table whose values do not fit the common table's field.
+  const QString table = QStringLiteral("RateUnitsList.db");
+  const QString updateFile = QDir(GetUpdateCommonTablesFolder()).filePath(table);
+  ASSERT_TRUE(QFile::remove(updateFile));
+  CreateTable(updateFile,
+              {Field(QStringLiteral("Rate Units ID"), TFieldType::ftLongInt),
+               Field(QStringLiteral("Rate Units"), TFieldType::ftAlpha, 60)},
+              {TIndexDef{QString(), QStringLiteral("Rate Units ID"), ixPrimary | ixUnique}});
+  {
+    TDatabase db;
+    db.SetPath(GetUpdateCommonTablesFolder());
+    db.Connect();
+    TTable source(&db, table);
+    source.Open();
+    source.Append();
+    source.FieldByName(QStringLiteral("Rate Units ID")).SetAsInteger(800001);
+    source.FieldByName(QStringLiteral("Rate Units")).SetAsString(QStringLiteral("fits"));
+    source.Post();
+    source.Append();
+    source.FieldByName(QStringLiteral("Rate Units ID")).SetAsInteger(800002);
+    source.FieldByName(QStringLiteral("Rate Units")).SetAsString(QStringLiteral("a unit name far longer than its field"));
+    source.Post();
+  }
+  DM->CloseDatabase();
+  SetTablesActive(*DM, 0, false);
+
+  EXPECT_FALSE(MergeCommonTables());
+
+  EXPECT_EQ(FUI.Texts().value(0).section(QStringLiteral("\r\r"), 0, 0),
+            QStringLiteral("Error 270: cannot update common tables: \r\nPlease contact Norvale for support."));
+  TDatabase common;
+  common.SetPath(GetCommonFolder());
+  common.Connect();
+  TTable target(&common, table);
+  target.Open();
+  EXPECT_FALSE(target.Locate(QStringLiteral("Rate Units ID"), 800001));  // the row before the failure went too
 }
 
 struct TUpdateFolderCase {
