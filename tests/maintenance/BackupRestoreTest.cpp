@@ -1,4 +1,5 @@
 // Backing up and restoring field databases: archives, destinations, prompts and damage.
+#include <ostream>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,7 @@ struct TBackupCommandCase {
   const char* Written;     // the archive expected; nullptr when none is written
   QStringList Texts;       // "@file" stands for the full name
 };
+void PrintTo(const TBackupCommandCase& c, std::ostream* os) { *os << c.Name; }
 
 class BackupCommandTest : public BackupRestoreTest, public ::testing::WithParamInterface<TBackupCommandCase> {};
 
@@ -188,6 +190,7 @@ struct TRestoreCase {
   TDestination Expected;
   const char* FinalDescription;
 };
+void PrintTo(const TRestoreCase& c, std::ostream* os) { *os << c.Name; }
 
 class RestoreDestinationTest : public BackupRestoreTest, public ::testing::WithParamInterface<TRestoreCase> {};
 
@@ -287,6 +290,7 @@ struct TDamageCase {
   const char* Name;
   void (*Make)(const QString& archive, const QString& goodArchive);
 };
+void PrintTo(const TDamageCase& c, std::ostream* os) { *os << c.Name; }
 
 void NotAZip(const QString& archive, const QString&) { WriteText(archive, "This is a letter, not an archive.\r\n"); }
 void Truncated(const QString& archive, const QString& good) {

@@ -1,4 +1,5 @@
 // Copying rows between tables: matching, replacing, nulls and read-only fields.
+#include <ostream>
 #include <QDir>
 
 #include "MaintenanceFixture.h"
@@ -25,6 +26,7 @@ struct TCopyCase {
   bool Result;
   QStringList Target;  // "id|name|note" in "ID" order; the target starts as 1|Wheat|keep, 2|Oats|
 };
+void PrintTo(const TCopyCase& c, std::ostream* os) { *os << c.Name; }
 
 const QList<TRow> kTarget = {{1, "Wheat", "keep"}, {2, "Oats", nullptr}};
 

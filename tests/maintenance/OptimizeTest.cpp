@@ -1,4 +1,5 @@
 // Repairing and re-indexing the tables of a folder, and the Optimize Databases command.
+#include <ostream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +60,7 @@ struct TCommandCase {
   const char* DamagedFolder;  // nullptr, "current" or "Common"
   QStringList Texts;
 };
+void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.Name; }
 
 class OptimizeCommandTest : public TDataModuleTest, public ::testing::WithParamInterface<TCommandCase> {};
 

@@ -1,4 +1,5 @@
 // Removing a catalogued database: confirmation, files and folder, the catalogue row.
+#include <ostream>
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,6 +26,7 @@ struct TRemoveCase {
   bool FolderGone;
   QStringList Texts;  // "@folder" stands for the folder with a trailing "/"
 };
+void PrintTo(const TRemoveCase& c, std::ostream* os) { *os << c.Name; }
 
 class RemoveDatabaseTest : public TDataModuleTest, public ::testing::WithParamInterface<TRemoveCase> {};
 

@@ -1,5 +1,6 @@
 // The structure update: a table brought in line with its definition rows, the log it
 // writes, and the runs that fail.
+#include <ostream>
 #include <algorithm>
 
 #include <QDir>
@@ -46,6 +47,7 @@ struct TStructureCase {
   QStringList ExpectedIndexes;    // "name=fields", the primary index with an empty name
   QStringList ExpectedLog;        // the lines after "Table: ..."
 };
+void PrintTo(const TStructureCase& c, std::ostream* os) { *os << c.Name; }
 
 const TFieldDef kId = Field(QStringLiteral("Crop ID"), TFieldType::ftLongInt);
 const TFieldDef kCrop30 = Field(QStringLiteral("Crop"), TFieldType::ftAlpha, 30);
@@ -257,6 +259,7 @@ struct TFailureCase {
   bool FirstTableExists;
   const char* Message;
 };
+void PrintTo(const TFailureCase& c, std::ostream* os) { *os << c.Name; }
 
 const TFailureCase kFailures[] = {
     {"SizeNotANumber",

@@ -1,4 +1,5 @@
 // The version check, the upgrade's steps and its log, from a first start onwards.
+#include <ostream>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ struct TDecisionCase {
   const char* Content;  // DatabaseInfo.dat; "@app" stands for the running program, nullptr for no file
   bool Expected;
 };
+void PrintTo(const TDecisionCase& c, std::ostream* os) { *os << c.Name; }
 
 const TDecisionCase kDecisions[] = {
     {"NoFile", nullptr, true},
@@ -308,6 +310,7 @@ struct TUpdateFolderCase {
   bool RemoveFolder;
   const char* Message;
 };
+void PrintTo(const TUpdateFolderCase& c, std::ostream* os) { *os << c.Name; }
 
 class MergeFailureTest : public TAppFolderTest, public ::testing::WithParamInterface<TUpdateFolderCase> {};
 
