@@ -84,7 +84,10 @@ bool ReplaceDatabaseFiles(const QString& extracted, const QString& destination) 
     return false;
   }
   if (!MoveFiles(extracted, folder, incoming)) {
-    if (!held.Path.isEmpty() && !MoveFiles(held.Path, folder, old)) held.Path.clear();  // keep them where they are
+    if (held.Path.isEmpty())
+      QDir().rmdir(folder);  // made here: it goes again
+    else if (!MoveFiles(held.Path, folder, old))
+      held.Path.clear();  // the old files stay where they were put aside
     LogError(QStringLiteral("Error: cannot restore the database files.") + kSupport, kDataModule);
     return false;
   }

@@ -285,6 +285,23 @@ TEST_F(BackupRestoreTest, ACatalogueRowNamingAProgramFolderIsNeverOverwritten) {
   EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Main Database"));
 }
 
+TEST_F(BackupRestoreTest, AFailureWhileReplacingFilesPutsTheOldFilesBack) {
+  const QString farmB = AddDatabase(QStringLiteral("Farm B"));
+  AddField(farmB, 4001, QStringLiteral("Old B"));
+  // A folder where the archive has a file: the move of that file fails half-way through.
+  ASSERT_TRUE(QFile::remove(QDir(farmB).filePath(QStringLiteral("Pests.DB"))));
+  ASSERT_TRUE(QDir(farmB).mkdir(QStringLiteral("Pests.DB")));
+  const QMap<QString, QByteArray> before = Snapshot(farmB);
+  const QString archive = MakeArchive(QStringLiteral("Farm B"), farmB, QStringLiteral("From archive"));
+
+  EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
+
+  EXPECT_TRUE(FUI.Texts().contains(kRestoreFailed)) << FUI.Texts().join("|").toStdString();
+  EXPECT_EQ(Snapshot(farmB), before);
+  EXPECT_EQ(FieldNames(farmB), QStringList{QStringLiteral("Old B")});
+  EXPECT_EQ(QDir(farmB).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Pests.DB")});
+}
+
 // Archives that cannot be restored: the current database and its files stay as they were.
 struct TDamageCase {
   const char* Name;
