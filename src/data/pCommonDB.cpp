@@ -7,6 +7,7 @@
 #include "eErrors.h"
 #include "eField.h"
 #include "eTable.h"
+#include "eTableFile.h"
 #include "eTransaction.h"
 #include "pCommon.h"
 
@@ -27,8 +28,8 @@ QString BareTableName(const QString& name) {
 // character on (compared as text), an integer field as it is. False when the first field
 // is of neither kind or the table holds no value.
 bool MaxIDOfTable(TDatabase& database, const QString& tableName, bool withTextKeys, qint64& maxID) {
-  TTable table(&database, tableName);
-  const TFieldDefs defs = table.FieldDefs();  // reads the file: raises when it cannot be opened
+  // Opening the file raises when it is missing or not a table; the query shares the handle.
+  const TFieldDefs defs = database.OpenTableFile(tableName)->Fields();
   if (defs.isEmpty()) return false;
   const TFieldDef& first = defs.first();
   const bool isText = first.DataType == TFieldType::ftAlpha;
@@ -39,7 +40,6 @@ bool MaxIDOfTable(TDatabase& database, const QString& tableName, bool withTextKe
   select.From(tableName, QStringLiteral("tbl"))
       .Column(TSqlExpr::Max(isText ? TSqlExpr::SubString(field, 5) : field), QStringLiteral("MaxID"));
   TQuery query(database);
-  query.SetReadOnly(true);
   query.Open(select);
   QString text;
   if (!query.Eof()) text = query.AsString(QStringLiteral("MaxID")).trimmed();
