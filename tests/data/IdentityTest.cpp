@@ -273,7 +273,7 @@ TEST_F(IdentityTest, DuplicateReportNameAsksForAnotherUntilStored) {
   Ui.Inputs = {{true, QStringLiteral("Yields")}, {true, QStringLiteral("Yields 2024")}};
   addReport(QStringLiteral("Yields"));
   EXPECT_EQ(Ui.Texts(), (QStringList{used, used}));
-  EXPECT_EQ(Ui.InputPrompts.size(), 2);
+  EXPECT_EQ(Ui.InputPrompts, QStringList(2, QStringLiteral("Report Name|Please enter brief description of the report:")));
   EXPECT_EQ(DM->tblReportsList.State(), TTableState::dsBrowse);
   EXPECT_EQ(DM->tblReportsList.FieldByName(QStringLiteral("Report Name")).AsString(), QStringLiteral("Yields 2024"));
 
