@@ -151,7 +151,7 @@ TEST_P(BackupCommandTest, AsksWritesAndReopens) {
   EXPECT_EQ(FUI.Texts(), expected);
   if (c.Written) {
     EXPECT_EQ(ArchiveEntries(written), FileNames(CurrentPath()));
-  } else {
+  } else if (c.Exists) {
     EXPECT_EQ(ReadText(existing), QStringLiteral("an older file"));
   }
   EXPECT_TRUE(DM->tblFields.Active());
@@ -175,6 +175,12 @@ const TBackupCommandCase kBackupCommands[] = {
      nullptr,
      {QStringLiteral("The file: @file already exits.\r\n\r\nDo you want to overwrite this file?"),
       QStringLiteral("Backup was cancelled as requested.")}},
+    {"FolderCannotBeMade",
+     "missing/deeper/farm",
+     false,
+     TMsgAnswer::Yes,
+     nullptr,
+     {QStringLiteral("Cannot backup the current database due to errors.\r\nPlease re-start your computer and try again.")}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, BackupCommandTest, ::testing::ValuesIn(kBackupCommands),
                          [](const auto& info) { return std::string(info.param.Name); });
