@@ -29,7 +29,8 @@ QString BareTableName(const QString& name) {
 // is of neither kind or the table holds no value.
 bool MaxIDOfTable(TDatabase& database, const QString& tableName, bool withTextKeys, qint64& maxID) {
   // Opening the file raises when it is missing or not a table; the query shares the handle.
-  const TFieldDefs defs = database.OpenTableFile(tableName)->Fields();
+  const auto file = database.OpenTableFile(tableName);
+  const TFieldDefs defs = file->Fields();
   if (defs.isEmpty()) return false;
   const TFieldDef& first = defs.first();
   const bool isText = first.DataType == TFieldType::ftAlpha;
@@ -196,8 +197,10 @@ bool UpdateMaxID(const QString& scanFolder, const QString& counterFolder, const 
   const QString counterName = BareTableName(counterTable);
 
   try {
+    // File names as they are on disk, so that each is found without a folder search.
+    tables = ::GetTableList(scanFolder, true);
     QStringList counterTables;  // the counter folder's other tables hold list IDs
-    if (separateCounterFolder) counterTables = ::GetTableList(counterDir, false);
+    if (separateCounterFolder) counterTables = ::GetTableList(counterDir, true);
 
     ShowProgress(QStringLiteral("Updating internal ID numbers..."), int(tables.size() + counterTables.size()));
     qint64 runningMax = 0;
