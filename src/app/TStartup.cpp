@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QWidget>
 
 #include <exception>
 
 #include "TQtUserInterface.h"
+#include "dFieldData.h"
+#include "eQuery.h"
+#include "pUpdateACR.h"
 #include "TShutdownSignals.h"
 #include "TSingleInstance.h"
 #include "fACRMain.h"
@@ -15,8 +19,11 @@
 
 TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_unique<TQtUserInterface>()) {}
 
-// Windows first, the data module last.
-TStartup::~TStartup() { FMainWindow.reset(); }
+// Windows first, the data module last (its destruction writes the settings file).
+TStartup::~TStartup() {
+  FMainWindow.reset();
+  FDataModule.reset();
+}
 
 int TStartup::Run() {
   // From here on a signal ends the program in order, also while it is still starting.
@@ -47,31 +54,57 @@ void TStartup::SetTitle() {
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
-// Joined with the data module: create TDM_FieldData (settings, catalogue, current database);
-// false when it has asked the program to end. Then FDatabasePath and FDatabaseDescription
-// take its DatabasePath and DatabaseDescription.
-bool TStartup::CreateDataModule() { return true; }
+// The data module (settings, catalogue, current database); false when it has asked the
+// program to end, after reporting why.
+bool TStartup::CreateDataModule() {
+  FDataModule = std::make_unique<TDM_FieldData>();
+  if (FDataModule->TerminateRequested()) return false;
+  // Every later opening of a field database runs the version check and upgrade first.
+  InstallDatabaseUpgrade(*FDataModule);
+  FDatabasePath = FDataModule->DatabasePath;
+  FDatabaseDescription = FDataModule->DatabaseDescription;
+  return true;
+}
+
+// The catalogue's descriptions, read without moving the catalogue's own cursor. A failure
+// ends the list silently with the descriptions read so far.
+static QStringList CatalogueDescriptions(TDM_FieldData& dataModule) {
+  QStringList list;
+  try {
+    TQuery query(dataModule.dbCommon);
+    query.SetReadOnly(true);
+    query.Open(TSelectStatement().From(dataModule.tblDatabases.TableName()).Column(QStringLiteral("Description")));
+    for (; !query.Eof(); query.Next()) list << query.AsString(QStringLiteral("Description"));
+  } catch (const std::exception&) {
+  }
+  return list;
+}
 
 void TStartup::CreateMainWindow() {
   FMainWindow = std::make_unique<TfrmACRMain>();
-  // Joined with the data module: FMainWindow->DatabaseListProvider and OnSaveAllChanges.
+  TDM_FieldData* dataModule = FDataModule.get();
+  FMainWindow->DatabaseListProvider = [dataModule] { return CatalogueDescriptions(*dataModule); };
+  FMainWindow->OnSaveAllChanges = [dataModule] { SaveAllChanges(*dataModule, 0); };
   FMainWindow->FormCreate(FDatabaseDescription);
 }
 
-// Joined with the upgrade: UpgradeDatabase(FDatabaseDescription, FDatabasePath).
-bool TStartup::UpgradeDatabase() { return true; }
+bool TStartup::UpgradeDatabase() { return ::UpgradeDatabase(*FDataModule, FDatabaseDescription, FDatabasePath); }
 
-// Joined with the data module: SetDatabasePath(field database connection, FDatabasePath).
-bool TStartup::ConnectFieldDatabase() { return true; }
+bool TStartup::ConnectFieldDatabase() { return SetDatabasePath(FDataModule->dbFieldData, FDatabasePath); }
 
-// Joined with the data module: OpenTables (reports its own failures).
-void TStartup::OpenTables() {}
+// Reports its own failures; start-up goes on whatever it returns.
+void TStartup::OpenTables() { FDataModule->OpenTables(); }
 
 // Joined with the Field Data screen: ShowFieldDataScreen (reports its own failures).
 void TStartup::ShowFieldDataScreen() {}
 
 void TStartup::OnShutdownSignal() {
   FShutdownRequested = true;
+  // No box waits for the user from now on; one already waiting gets its safe answer.
+  FUserInterface->StopAsking();
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (!modal->close()) break;
+  }
   if (FMainWindow && FMainWindow->isVisible()) FMainWindow->close();  // stores pending edits
   QCoreApplication::quit();
 }

@@ -3,11 +3,11 @@
 //
 //   1 CheckSingleInstance   a second start brings the first forward and ends with status 0
 //   2 SetTitle              the application title "Acreline"
-//   3 CreateDataModule      (joined with the data module) settings, catalogue, current database
+//   3 CreateDataModule      settings, catalogue, current database; may ask the program to end
 //   4 CreateMainWindow      TfrmACRMain with the splash shown meanwhile; stays hidden
-//   5 UpgradeDatabase       (joined with the upgrade) false ends the program
-//   6 ConnectFieldDatabase  (joined with the data module) false reports and ends the program
-//   7 OpenTables            (joined with the data module) result not looked at
+//   5 UpgradeDatabase       the version check and upgrade; false ends the program
+//   6 ConnectFieldDatabase  false reports and ends the program
+//   7 OpenTables            result not looked at
 //   8 ShowFieldDataScreen   (joined with the Field Data screen) result not looked at
 //   9 RunEventLoop          until the main window closes
 //
@@ -22,6 +22,7 @@
 #include <memory>
 
 class QApplication;
+class TDM_FieldData;
 class TfrmACRMain;
 class TQtUserInterface;
 
@@ -51,6 +52,7 @@ private:
   // module between the user interface and the main window), the user interface last.
   QApplication& FApp;
   std::unique_ptr<TQtUserInterface> FUserInterface;
+  std::unique_ptr<TDM_FieldData> FDataModule;
   std::unique_ptr<TfrmACRMain> FMainWindow;
   // State taken from the data module after step 3.
   QString FDatabasePath;

@@ -41,6 +41,10 @@ QWidget* TQtUserInterface::DialogParent() {
 
 TMsgAnswer TQtUserInterface::MessageBox(TMsgKind kind, const QString& text, const QString& title,
                                         TMsgButtons buttons) {
+  if (FStopAsking) {
+    if (buttons == TMsgButtons::OK) return TMsgAnswer::OK;
+    return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Cancel;
+  }
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (kind) {
     case TMsgKind::Confirmation: icon = QMessageBox::Question; break;
@@ -82,6 +86,7 @@ TMsgAnswer TQtUserInterface::MessageBox(TMsgKind kind, const QString& text, cons
 }
 
 bool TQtUserInterface::InputBox(const QString& caption, const QString& prompt, QString& value) {
+  if (FStopAsking) return false;
   TArrowWhileModal arrow;
   bool ok = false;
   const QString text =
@@ -91,23 +96,27 @@ bool TQtUserInterface::InputBox(const QString& caption, const QString& prompt, Q
 }
 
 QString TQtUserInterface::ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) {
+  if (FStopAsking) return {};
   TArrowWhileModal arrow;
   return QFileDialog::getOpenFileName(DialogParent(), title, folder, filter);
 }
 
 QString TQtUserInterface::ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
                                          const QString& filter) {
+  if (FStopAsking) return {};
   TArrowWhileModal arrow;
   const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
   return QFileDialog::getSaveFileName(DialogParent(), title, start, filter);
 }
 
 QString TQtUserInterface::ChooseFolder(const QString& title, const QString& folder) {
+  if (FStopAsking) return {};
   TArrowWhileModal arrow;
   return QFileDialog::getExistingDirectory(DialogParent(), title, folder);
 }
 
 bool TQtUserInterface::SelectDatabase(QString& description, QString& folder) {
+  if (FStopAsking) return false;
   return SelectDatabaseHandler ? SelectDatabaseHandler(description, folder) : false;
 }
 

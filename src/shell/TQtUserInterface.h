@@ -22,6 +22,10 @@ public:
   // Without it SelectDatabase answers as cancelled.
   std::function<bool(QString& description, QString& folder)> SelectDatabaseHandler;
 
+  // Once the program is ending (the session closes), nothing waits for the user any more:
+  // boxes get their safe answer (OK, No, Cancel) and choosers answer as cancelled.
+  void StopAsking() { FStopAsking = true; }
+
   TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString& title, TMsgButtons buttons) override;
   bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
   QString ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
@@ -44,4 +48,5 @@ public:
 
 private:
   static QWidget* DialogParent();
+  bool FStopAsking = false;
 };

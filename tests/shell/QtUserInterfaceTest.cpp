@@ -4,6 +4,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -113,3 +115,30 @@ TEST(QtUserInterface, CursorStackAndInputBox) {
 }
 
 }  // namespace
+
+// Once the program is ending, nothing waits for the user: no box is shown and every ask
+// gets its safe answer.
+TEST(QtUserInterface, StopAskingAnswersSafelyWithoutShowing) {
+  TQtUserInterface ui;
+  ui.StopAsking();
+  // Would a box show, this closes it and counts it (a box left open would hang the test).
+  int shown = 0;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&shown] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ++shown;
+      modal->close();
+    }
+  });
+  watch.start(10);
+  EXPECT_FALSE(ConfirmBox("Delete?"));
+  EXPECT_EQ(UI().MessageBox(TMsgKind::Confirmation, "Save?", "Confirm", TMsgButtons::YesNoCancel), TMsgAnswer::Cancel);
+  EXPECT_EQ(UI().MessageBox(TMsgKind::Information, "Done.", "Information", TMsgButtons::OK), TMsgAnswer::OK);
+  QString value = "x";
+  EXPECT_FALSE(UI().InputBox("Report", "Name:", value));
+  EXPECT_TRUE(UI().ChooseOpenFile("Open", "/tmp", "*").isEmpty());
+  QString description, folder;
+  EXPECT_FALSE(UI().SelectDatabase(description, folder));
+  QTest::qWait(50);
+  EXPECT_EQ(shown, 0);
+}

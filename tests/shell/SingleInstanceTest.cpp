@@ -16,6 +16,7 @@
 #include "TShutdownSignals.h"
 #include "TSingleInstance.h"
 #include "pFileUtils.h"
+#include "pIniFile.h"
 
 namespace {
 
@@ -139,6 +140,16 @@ TEST_F(StagedProgram, RunsOnceEndsASecondStartAndStopsInOrderOnSigterm) {
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
   if (first.state() != QProcess::NotRunning) first.kill();
+
+  // The first start made "Main Database" from the template, upgraded it, and the orderly end
+  // wrote the settings naming it; nothing was logged as an error.
+  const QString settings = Copy.filePath("ACR_Settings.ini");
+  EXPECT_EQ(ReadIniString(settings, "Information", "Database Description", ""), "Main Database");
+  const QString database = ReadIniString(settings, "Directories", "Database Path", "");
+  EXPECT_TRUE(QFileInfo(database).fileName().startsWith("Database_")) << database.toStdString();
+  EXPECT_TRUE(QFileInfo(database + "/Crops.db").isFile() || QFileInfo(database + "/Crops.DB").isFile());
+  EXPECT_TRUE(QFileInfo(database + "/DatabaseInfo.dat").isFile());
+  EXPECT_FALSE(QFileInfo(Copy.filePath("ErrorLog.txt")).exists());
 }
 
 }  // namespace
