@@ -2,14 +2,12 @@
 #pragma once
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <ostream>
 
-#include "pACRCommon.h"
+#include "TempAppFolder.h"
 
 // Calls Answer with the next modal window once it shows (checked every 10 ms).
 inline void WhenModalShows(std::function<void(QWidget*)> answer) {
@@ -24,17 +22,7 @@ inline void WhenModalShows(std::function<void(QWidget*)> answer) {
   timer->start(10);
 }
 
-class TTempAppFolder {
-public:
-  TTempAppFolder() { SetAppFolder(Dir.path()); }
-  ~TTempAppFolder() { SetAppFolder(QString()); }
-  TTempAppFolder(const TTempAppFolder&) = delete;
-  TTempAppFolder& operator=(const TTempAppFolder&) = delete;
-  QString File(const QString& name) const { return Dir.filePath(name); }
-  QTemporaryDir Dir;
-};
 
 // Frees windows closed with deleteLater.
 inline void FlushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
