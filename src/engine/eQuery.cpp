@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QDate>
 
 #include "eDatabase.h"
@@ -27,6 +30,51 @@ TSqlExpr TSqlExpr::Min(const TSqlExpr& x) { return TSqlExpr(QStringLiteral("min(
 TSqlExpr TSqlExpr::Count() { return TSqlExpr(QStringLiteral("count(*)"), {}); }
 TSqlExpr TSqlExpr::Count(const TSqlExpr& x) { return TSqlExpr(QStringLiteral("count(") + x.FSql + QLatin1Char(')'), x.FParams); }
 TSqlExpr TSqlExpr::Upper(const TSqlExpr& x) { return TSqlExpr(QStringLiteral("upper(") + x.FSql + QLatin1Char(')'), x.FParams); }
+
+TSqlExpr TSqlExpr::DateDigits(const TSqlExpr& x) {
+  // A stored day is "yyyy-MM-dd", alone or followed by "T" or " " and a time. Through a
+  // julian day number SQLite gives the day back unchanged only when it exists ("02-30"
+  // becomes "03-01"); year 0 exists for SQLite, not for the program.
+  // X is written out at each use, its values bound again each time, in order.
+  QString sql;
+  QVariantList params;
+  const auto text = [&](const char* part) { sql += QLatin1String(part); };
+  const auto value = [&]() {
+    sql += x.FSql;
+    params += x.FParams;
+  };
+  const auto day = [&]() {
+    text("substr(");
+    value();
+    text(", 1, 10)");
+  };
+  text("(CASE WHEN typeof(");
+  value();
+  text(") = 'text' AND ");
+  day();
+  text(" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' AND (length(");
+  value();
+  text(") = 10 OR substr(");
+  value();
+  text(", 11, 1) IN ('T', ' ')) AND substr(");
+  value();
+  text(", 1, 4) <> '0000' AND date(julianday(");
+  day();
+  text(")) IS ");
+  day();
+  text(" THEN substr(");
+  value();
+  text(", 1, 4) || substr(");
+  value();
+  text(", 6, 2) || substr(");
+  value();
+  text(", 9, 2) END)");
+  return TSqlExpr(sql, params);
+}
+
+TSqlExpr TSqlExpr::NullIfEmpty(const TSqlExpr& x) {
+  return TSqlExpr(QStringLiteral("nullif(") + x.FSql + QStringLiteral(", '')"), x.FParams);
+}
 
 TSqlExpr TSqlExpr::SubString(const TSqlExpr& x, int from) {
   return TSqlExpr(QStringLiteral("substr(%1, %2)").arg(x.FSql).arg(from), x.FParams);
@@ -64,6 +112,9 @@ TSqlExpr TSqlExpr::Or(const TSqlExpr& a, const TSqlExpr& b) {
 }
 TSqlExpr TSqlExpr::Not(const TSqlExpr& a) { return TSqlExpr(QStringLiteral("(NOT ") + a.FSql + QLatin1Char(')'), a.FParams); }
 TSqlExpr TSqlExpr::IsNull(const TSqlExpr& a) { return TSqlExpr(QLatin1Char('(') + a.FSql + QStringLiteral(" IS NULL)"), a.FParams); }
+TSqlExpr TSqlExpr::IsDistinct(const TSqlExpr& a, const TSqlExpr& b) {
+  return TSqlExpr(QLatin1Char('(') + a.FSql + QStringLiteral(" IS NOT ") + b.FSql + QLatin1Char(')'), a.FParams + b.FParams);
+}
 TSqlExpr TSqlExpr::FieldEquals(const QString& fieldName, const QVariant& value) { return Equal(Field(fieldName), Value(value)); }
 
 // ---------------------------------------------------------------- statements
@@ -142,6 +193,36 @@ QString TDeleteStatement::Sql() const {
 }
 
 QVariantList TDeleteStatement::Params() const { return Where.Params(); }
+
+TUpdateStatement& TUpdateStatement::Table(const QString& tableName) {
+  TableName = tableName;
+  return *this;
+}
+
+TUpdateStatement& TUpdateStatement::Set(const QString& fieldName, const TSqlExpr& expr) {
+  Assignments << TAssignment{fieldName, expr};
+  return *this;
+}
+
+TUpdateStatement& TUpdateStatement::Filter(const TSqlExpr& condition) {
+  Where = TSqlExpr::And(Where, condition);
+  return *this;
+}
+
+QString TUpdateStatement::Sql() const {
+  QStringList sets;
+  for (const TAssignment& a : Assignments) sets << QuoteIdent(a.FieldName) + QStringLiteral(" = ") + a.Expr.Sql();
+  QString sql = QStringLiteral("UPDATE ") + TableFormat::DataTable() + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+  if (!Where.IsEmpty()) sql += QStringLiteral(" WHERE ") + Where.Sql();
+  return sql;
+}
+
+QVariantList TUpdateStatement::Params() const {
+  QVariantList p;
+  for (const TAssignment& a : Assignments) p += a.Expr.Params();
+  p += Where.Params();
+  return p;
+}
 
 // ---------------------------------------------------------------- TQuery
 
@@ -227,6 +308,83 @@ QString TQuery::AsString(const QString& columnName) const {
   if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
   return v.toString();
+}
+
+int TQuery::ExecSQL(const TUpdateStatement& statement) {
+  auto file = d->Db->OpenTableFile(statement.TableName);
+  const QString& path = file->Path();
+  if (d->ReadOnly) throw EDatabaseError(path, QStringLiteral("the query is read-only"), EDatabaseError::ekReadOnly);
+  if (statement.Assignments.isEmpty())
+    throw EDatabaseError(path, QStringLiteral("the update sets no field"), EDatabaseError::ekGeneral);
+
+  // The statement as run: each field by its stored name, an empty text made null.
+  TUpdateStatement run;
+  run.TableName = statement.TableName;
+  run.Where = statement.Where;
+  std::vector<int> fields;
+  for (const TUpdateStatement::TAssignment& a : statement.Assignments) {
+    const int f = file->FieldIndex(a.FieldName);
+    if (f < 0)
+      throw EDatabaseError(path, QStringLiteral("no field \"%1\"").arg(a.FieldName), EDatabaseError::ekNotFound);
+    if (std::find(fields.begin(), fields.end(), f) != fields.end())
+      throw EDatabaseError(path, QStringLiteral("field \"%1\" is set twice").arg(a.FieldName), EDatabaseError::ekGeneral);
+    fields.push_back(f);
+    const TFieldDef& def = file->Fields()[f];
+    if (a.Expr.Sql() == QLatin1String("?") && a.Expr.Params().size() == 1) {
+      // A plain value is converted as a store converts it ("5" for a number field).
+      QVariant stored;
+      QString error;
+      if (!CheckStoreValue(def, a.Expr.Params().first(), stored, error))
+        throw EDatabaseError(path, error, EDatabaseError::ekValidation);
+      run.Set(def.Name, TSqlExpr::Value(stored));
+    } else {
+      run.Set(def.Name, IsTextType(def.DataType) ? TSqlExpr::NullIfEmpty(a.Expr) : a.Expr);
+    }
+  }
+
+  TSqliteDb& db = file->Db();
+  // Inside a transaction already open on the file (a table object's or a multi-file one)
+  // the update is a savepoint of it; otherwise a transaction of its own.
+  const bool nested = db.InTransaction();
+  db.Exec(nested ? QStringLiteral("SAVEPOINT acr_update") : QStringLiteral("BEGIN IMMEDIATE"));
+  try {
+    // The new values of every matching row pass the store rules before anything changes.
+    TSelectStatement check;
+    check.From(statement.TableName);
+    for (const TUpdateStatement::TAssignment& a : run.Assignments) check.Column(a.Expr);
+    check.Where = run.Where;
+    TStatement values(db.Handle(), check.Sql(), path);
+    values.BindAll(check.Params());
+    while (values.Step()) {
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const TFieldDef& def = file->Fields()[fields[i]];
+        const QVariant v = values.Column(int(i));
+        QVariant stored;
+        QString error;
+        if (!CheckStoreValue(def, v, stored, error)) throw EDatabaseError(path, error, EDatabaseError::ekValidation);
+        // The value must already be in the field's stored form (a number for a number field,
+        // a date as "yyyy-MM-dd"), or the file would hold what a store never writes.
+        if (CompareStored(stored, v, false) != 0)
+          throw EDatabaseError(path,
+                               QStringLiteral("'%1' is not a stored value of field \"%2\"").arg(v.toString(), def.Name),
+                               EDatabaseError::ekValidation);
+      }
+    }
+    TStatement st(db.Handle(), run.Sql(), path);
+    st.BindAll(run.Params());
+    st.Step();
+    const int changed = db.Changes();
+    db.Exec(nested ? QStringLiteral("RELEASE acr_update") : QStringLiteral("COMMIT"));
+    return changed;
+  } catch (...) {
+    if (nested) {
+      sqlite3_exec(db.Handle(), "ROLLBACK TO acr_update", nullptr, nullptr, nullptr);
+      sqlite3_exec(db.Handle(), "RELEASE acr_update", nullptr, nullptr, nullptr);
+    } else {
+      sqlite3_exec(db.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
 }
 
 int TQuery::ExecSQL(const TDeleteStatement& statement) {

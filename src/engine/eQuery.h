@@ -1,4 +1,4 @@
-// Local queries over a connection's folder: SELECT and DELETE built from quoted
+// Local queries over a connection's folder: SELECT, UPDATE and DELETE built from quoted
 // identifiers and bound values only. No outside text is ever spliced into SQL.
 #pragma once
 
@@ -29,6 +29,11 @@ public:
   static TSqlExpr SubString(const TSqlExpr& x, int from);            // from the 1-based position to the end
   static TSqlExpr SubString(const TSqlExpr& x, int from, int count);
   static TSqlExpr Upper(const TSqlExpr& x);
+  // The day of a stored Date or Timestamp value as eight digits, yyyymmdd; NULL when the
+  // value holds no valid date (null, not a date text, a day that does not exist).
+  static TSqlExpr DateDigits(const TSqlExpr& x);
+  // NULL where X is the empty text, X otherwise.
+  static TSqlExpr NullIfEmpty(const TSqlExpr& x);
 
   // Conditions.
   static TSqlExpr Equal(const TSqlExpr& a, const TSqlExpr& b);
@@ -38,6 +43,8 @@ public:
   static TSqlExpr Greater(const TSqlExpr& a, const TSqlExpr& b);
   static TSqlExpr GreaterOrEqual(const TSqlExpr& a, const TSqlExpr& b);
   static TSqlExpr IsNull(const TSqlExpr& a);
+  // True when the values differ, NULL counting as a value of its own (a IS NOT b).
+  static TSqlExpr IsDistinct(const TSqlExpr& a, const TSqlExpr& b);
   static TSqlExpr And(const TSqlExpr& a, const TSqlExpr& b);
   static TSqlExpr Or(const TSqlExpr& a, const TSqlExpr& b);
   static TSqlExpr Not(const TSqlExpr& a);
@@ -95,6 +102,24 @@ struct TDeleteStatement {
   QVariantList Params() const;
 };
 
+// UPDATE "<table file>" SET "<field>" = <expr> [, ...] [WHERE ...]; an empty condition
+// updates every row. The assigned values keep the field rules of a store: see TQuery::ExecSQL.
+struct TUpdateStatement {
+  struct TAssignment {
+    QString FieldName;
+    TSqlExpr Expr;
+  };
+  QString TableName;
+  QList<TAssignment> Assignments;
+  TSqlExpr Where;
+
+  TUpdateStatement& Table(const QString& tableName);
+  TUpdateStatement& Set(const QString& fieldName, const TSqlExpr& expr);
+  TUpdateStatement& Filter(const TSqlExpr& condition);
+  QString Sql() const;
+  QVariantList Params() const;
+};
+
 // Runs statements on a connection. A SELECT's result is read row by row:
 //   TQuery q(db); q.Open(stmt); while (!q.Eof()) { q.Value("MaxID"); q.Next(); } q.Close();
 // In read-only mode ExecSQL raises EDatabaseError and a statement that could write is refused.
@@ -122,6 +147,14 @@ public:
 
   // Runs a DELETE; returns the number of rows deleted.
   int ExecSQL(const TDeleteStatement& statement);
+  // Runs an UPDATE as one all-or-nothing change (inside the file's open transaction when
+  // there is one); returns the number of rows changed. Every new value is checked first
+  // as a store checks it: a value of the wrong type, an Alpha text longer than its size
+  // (refused, never cut), a value outside the field's minimum and maximum, or no value for
+  // a required field fails the whole statement with EDatabaseError naming the file and
+  // field, and nothing is changed. An empty text is stored as null. Unknown or repeated
+  // fields are refused the same way.
+  int ExecSQL(const TUpdateStatement& statement);
 
 private:
   std::unique_ptr<TQueryPrivate> d;

@@ -405,36 +405,9 @@ void TTablePrivate::MasterChanged(bool force) {
 
 void TTablePrivate::Validate() const {
   for (int i = 0; i < Defs.size(); ++i) {
-    const TFieldDef& def = Defs[i];
-    const QVariant& v = Buffer[i];
-    const bool isNull = !v.isValid() || v.isNull();
-    if (isNull) {
-      if (def.Required && def.DataType != TFieldType::ftAutoInc)
-        Raise(QStringLiteral("field \"%1\" must have a value").arg(def.Name), EDatabaseError::ekValidation);
-      continue;
-    }
-    QVariant checked;
+    QVariant stored;
     QString error;
-    if (!ToNative(def, v, checked, error)) Raise(error, EDatabaseError::ekValidation);
-    const QVariant stored = NativeToStorage(def, checked);
-    const auto check = [&](const QString& bound, bool isMin) {
-      if (bound.isEmpty()) return;
-      QVariant b;
-      if (!ToNative(def, bound, b, error)) return;
-      const int c = CompareStored(stored, NativeToStorage(def, b), false);
-      if (isMin ? c < 0 : c > 0)
-        Raise(QStringLiteral("value %1 of field \"%2\" is %3 than the %4 %5")
-                  .arg(NativeToText(def, checked), def.Name, isMin ? QStringLiteral("less") : QStringLiteral("greater"),
-                       isMin ? QStringLiteral("minimum") : QStringLiteral("maximum"), bound),
-              EDatabaseError::ekValidation);
-    };
-    if (!IsTextType(def.DataType) && !IsBlobType(def.DataType)) {
-      check(def.MinValue, true);
-      check(def.MaxValue, false);
-    } else if (def.DataType == TFieldType::ftAlpha) {
-      check(def.MinValue, true);
-      check(def.MaxValue, false);
-    }
+    if (!CheckStoreValue(Defs[i], Buffer[i], stored, error)) Raise(error, EDatabaseError::ekValidation);
   }
 }
 

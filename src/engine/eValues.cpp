@@ -234,6 +234,35 @@ bool ToNative(const TFieldDef& def, const QVariant& value, QVariant& native, QSt
   return false;
 }
 
+bool CheckStoreValue(const TFieldDef& def, const QVariant& value, QVariant& stored, QString& error) {
+  stored = QVariant();
+  QVariant checked;
+  if (!ToNative(def, value, checked, error)) return false;
+  if (!checked.isValid()) {
+    if (def.Required && def.DataType != TFieldType::ftAutoInc) {
+      error = QStringLiteral("field \"%1\" must have a value").arg(def.Name);
+      return false;
+    }
+    return true;
+  }
+  stored = NativeToStorage(def, checked);
+  const auto within = [&](const QString& bound, bool isMin) {
+    if (bound.isEmpty()) return true;
+    QVariant b;
+    QString ignored;
+    if (!ToNative(def, bound, b, ignored)) return true;
+    const int c = CompareStored(stored, NativeToStorage(def, b), false);
+    if (isMin ? c >= 0 : c <= 0) return true;
+    error = QStringLiteral("value %1 of field \"%2\" is %3 than the %4 %5")
+                .arg(NativeToText(def, checked), def.Name, isMin ? QStringLiteral("less") : QStringLiteral("greater"),
+                     isMin ? QStringLiteral("minimum") : QStringLiteral("maximum"), bound);
+    return false;
+  };
+  if (!IsBlobType(def.DataType) && (!IsTextType(def.DataType) || def.DataType == TFieldType::ftAlpha))
+    return within(def.MinValue, true) && within(def.MaxValue, false);
+  return true;
+}
+
 QString NativeToText(const TFieldDef& def, const QVariant& native) {
   if (!native.isValid() || native.isNull()) return QString();
   switch (def.DataType) {

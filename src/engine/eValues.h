@@ -10,6 +10,10 @@
 // invalid variants become null (an invalid QVariant). Returns false with Error set when
 // the value does not fit (not a number, not a date, Alpha too long, out of range).
 bool ToNative(const TFieldDef& def, const QVariant& value, QVariant& native, QString& error);
+// The rules of a store for one field: a required field (other than Autoincrement) must
+// have a value, the value must fit the field (ToNative) and lie within its minimum and
+// maximum. True with Stored set to the value as stored (null when empty); false with Error.
+bool CheckStoreValue(const TFieldDef& def, const QVariant& value, QVariant& stored, QString& error);
 // Native value as text (TField::AsString); null gives "".
 QString NativeToText(const TFieldDef& def, const QVariant& native);
 // Native value as stored in SQLite: qint64, double, QString or QByteArray.
