@@ -7,6 +7,13 @@
 
 TField::TField(TTable& table, int index, const TFieldDef& def) : FTable(table), FIndex(index), FDef(def) {}
 
+namespace {
+// The text of a value: text kept as read stays as it is, a native value takes the field's text form.
+QString TextOf(const TFieldDef& def, const QVariant& v) {
+  return v.typeId() == QMetaType::QString ? v.toString() : NativeToText(def, v);
+}
+}  // namespace
+
 bool TField::IsNull() const {
   const QVariant v = Value();
   return !v.isValid() || v.isNull();
@@ -25,14 +32,24 @@ void TField::SetAsString(const QString& value) { SetValue(value); }
 qint64 TField::AsInteger() const {
   const QVariant v = Value();
   if (!v.isValid() || v.isNull()) return 0;
-  if (IsIntegerType(FDef.DataType)) return v.toLongLong();
-  if (IsFloatType(FDef.DataType)) return qRound64(v.toDouble());
-  if (FDef.DataType == TFieldType::ftLogical) return v.toBool() ? 1 : 0;
+  // By the value's own type: a value kept as read (text in an integer column written by
+  // another program) is parsed like any text.
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      return v.toLongLong();
+    case QMetaType::Double:
+      return qRound64(v.toDouble());
+    case QMetaType::Bool:
+      return v.toBool() ? 1 : 0;
+    default:
+      break;
+  }
   bool ok = false;
-  const qint64 n = NativeToText(FDef, v).trimmed().toLongLong(&ok);
+  const qint64 n = TextOf(FDef, v).trimmed().toLongLong(&ok);
   if (!ok)
     throw EDatabaseError(FTable.FileName(),
-                         QStringLiteral("'%1' of field \"%2\" is not an integer").arg(NativeToText(FDef, v), FDef.Name),
+                         QStringLiteral("'%1' of field \"%2\" is not an integer").arg(TextOf(FDef, v), FDef.Name),
                          EDatabaseError::ekValidation);
   return n;
 }
@@ -42,13 +59,21 @@ void TField::SetAsInteger(qint64 value) { SetValue(QVariant(value)); }
 double TField::AsFloat() const {
   const QVariant v = Value();
   if (!v.isValid() || v.isNull()) return 0;
-  if (IsIntegerType(FDef.DataType) || IsFloatType(FDef.DataType)) return v.toDouble();
-  if (FDef.DataType == TFieldType::ftLogical) return v.toBool() ? 1 : 0;
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+      return v.toDouble();
+    case QMetaType::Bool:
+      return v.toBool() ? 1 : 0;
+    default:
+      break;
+  }
   bool ok = false;
-  const double n = NativeToText(FDef, v).trimmed().toDouble(&ok);
+  const double n = TextOf(FDef, v).trimmed().toDouble(&ok);
   if (!ok)
     throw EDatabaseError(FTable.FileName(),
-                         QStringLiteral("'%1' of field \"%2\" is not a number").arg(NativeToText(FDef, v), FDef.Name),
+                         QStringLiteral("'%1' of field \"%2\" is not a number").arg(TextOf(FDef, v), FDef.Name),
                          EDatabaseError::ekValidation);
   return n;
 }

@@ -43,7 +43,7 @@ public:
   void SetAsString(const QString& value);  // an Alpha text longer than Size is refused, never cut
   qint64 AsInteger() const;                // null reads as 0; a non-number raises
   void SetAsInteger(qint64 value);
-  double AsFloat() const;                  // null reads as 0
+  double AsFloat() const;                  // null reads as 0; a non-number raises
   void SetAsFloat(double value);
   QDateTime AsDateTime() const;            // null reads as an invalid QDateTime
   void SetAsDateTime(const QDateTime& value);

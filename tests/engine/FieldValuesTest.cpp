@@ -1,4 +1,6 @@
 // Field types, the Alpha length rule, validity checks and texts that must come back unchanged.
+#include <sqlite3.h>
+
 #include <QDate>
 
 #include "EngineTestUtil.h"
@@ -85,6 +87,24 @@ TEST_F(AllTypes, TypedAccessorsAndNulls) {
   T.FieldByName(QStringLiteral("Long")).Clear();
   ASSERT_TRUE(T.Post());
   EXPECT_TRUE(T.FieldByName(QStringLiteral("Long")).IsNull());
+}
+
+// A number field holding text written by another program: AsInteger and AsFloat parse the
+// text and raise when it is not a number, instead of reading 0.
+TEST_F(AllTypes, AsIntegerOfTextWrittenByAnotherProgram) {
+  Start();
+  ASSERT_TRUE(T.Post());
+  T.Close();
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(Path(QStringLiteral("Types.db")).toUtf8().constData(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, "UPDATE data SET \"Long\" = 'abc', \"Short\" = '12abc', \"Rate\" = 'many', \"Alpha\" = '7'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(raw);
+  T.Open();
+  for (const char* field : {"Long", "Short", "Rate"}) EXPECT_THROW(T.FieldByName(QString::fromLatin1(field)).AsInteger(), EDatabaseError) << field;
+  EXPECT_THROW(T.FieldByName(QStringLiteral("Rate")).AsFloat(), EDatabaseError);
+  EXPECT_EQ(T.FieldByName(QStringLiteral("Alpha")).AsInteger(), 7);
 }
 
 // Values a field cannot hold are refused when written; nothing is cut or guessed.
