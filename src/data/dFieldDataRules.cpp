@@ -11,6 +11,7 @@
 #include "eQuery.h"
 #include "eTransaction.h"
 #include "pCommon.h"
+#include "pCommonDB.h"
 
 // The deletions of one field or crop: every file is locked and changed inside its own
 // transaction, and nothing is committed until every deletion has run. A failure anywhere
@@ -100,14 +101,8 @@ void TDM_FieldData::ModificationStamp(TTable& table, bool seedingDate) {
     if (seedingDate) {
       const TField& date = table.FieldByName(QStringLiteral("Seeding Date"));
       TField& text = table.FieldByName(QStringLiteral("SeedingDateString"));
-      if (date.IsNull()) {
-        text.Clear();
-      } else {
-        const QDate d = date.AsDateTime().date();
-        text.SetAsString(PadLeft(QString::number(d.year()), QLatin1Char('0'), 4) +
-                         PadLeft(QString::number(d.month()), QLatin1Char('0'), 2) +
-                         PadLeft(QString::number(d.day()), QLatin1Char('0'), 2));
-      }
+      if (date.IsNull()) text.Clear();
+      else text.SetAsString(SeedingDateString(date.AsDateTime().date()));
     }
     table.FieldByName(QStringLiteral("Date Last Modified")).SetAsDateTime(QDateTime::currentDateTime());
   } catch (...) {

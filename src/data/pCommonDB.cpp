@@ -1,5 +1,6 @@
 #include "pCommonDB.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 
@@ -280,3 +281,12 @@ bool DeleteRecords(TMultiFileTransaction& transaction, const QString& tableName,
     return false;
   }
 }
+
+QString SeedingDateString(const QDate& date) {
+  if (!date.isValid()) return {};
+  return PadLeft(QString::number(date.year()), QLatin1Char('0'), 4) +
+         PadLeft(QString::number(date.month()), QLatin1Char('0'), 2) +
+         PadLeft(QString::number(date.day()), QLatin1Char('0'), 2);
+}
+
+TSqlExpr SeedingDateStringExpr(const QString& dateField) { return TSqlExpr::DateDigits(TSqlExpr::Field(dateField)); }

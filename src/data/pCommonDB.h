@@ -9,6 +9,7 @@
 
 #include "eQuery.h"
 
+class QDate;
 class TDatabase;
 class TTable;
 class TMultiFileTransaction;
@@ -75,3 +76,11 @@ TSqlExpr ParentCondition(const QString& parentField, qint64 parentID);
 // runs inside Transaction, which must have been begun on a set of files naming TableName.
 bool DeleteRecords(TDatabase& database, const QString& tableName, const TSqlExpr& condition);
 bool DeleteRecords(TMultiFileTransaction& transaction, const QString& tableName, const TSqlExpr& condition);
+
+// The text of a crop's "SeedingDateString" for its seeding date: year (four digits), month
+// and day (two digits each) without separators, so that text order is date order; empty
+// for a null or invalid date.
+QString SeedingDateString(const QDate& date);
+// The same text computed in SQL from the stored date field DateField, row by row (NULL
+// where the field holds no date).
+TSqlExpr SeedingDateStringExpr(const QString& dateField);

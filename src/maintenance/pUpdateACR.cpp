@@ -52,13 +52,6 @@ void AddLogLine(TLogFile& log, const QString& text) {
 
 }  // namespace
 
-QString SeedingDateString(const QDate& date) {
-  if (!date.isValid()) return {};
-  return PadLeft(QString::number(date.year()), QLatin1Char('0'), 4) +
-         PadLeft(QString::number(date.month()), QLatin1Char('0'), 2) +
-         PadLeft(QString::number(date.day()), QLatin1Char('0'), 2);
-}
-
 bool DatabaseNeedsUpgrade(const QString& infoFile) {
   try {
     if (!QFileInfo::exists(infoFile)) return true;
@@ -88,63 +81,25 @@ bool WriteDatabaseInfo(const QString& description, const QString& databasePath) 
 }
 
 bool UpdateSeedingDateStrings(const QString& databasePath) {
-  TFolderConnection database(databasePath);
-  TTable crops(&*database, QStringLiteral("Crops"));
   try {
-    // One read of every row finds the strings that differ from their dates.
+    TFolderConnection database(databasePath);
+    const QString crops = QStringLiteral("Crops");
     TQuery query(*database);
-    query.SetReadOnly(true);
-    query.Open(TSelectStatement()
-                   .From(QStringLiteral("Crops"))
-                   .Order(TSqlExpr::Field(QStringLiteral("Crop ID")))
-                   .Column(QStringLiteral("Crop ID"))
-                   .Column(QStringLiteral("Seeding Date"))
-                   .Column(QStringLiteral("SeedingDateString")));
-    ShowProgress(QStringLiteral("Updating internal Seeding Date Field..."), query.RecordCount());
-    QList<std::pair<qint64, QString>> changes;
-    for (; !query.Eof(); query.Next()) {
-      const QVariant date = query.Value(1);
-      const QDate day = date.typeId() == QMetaType::QDate ? date.toDate()
-                                                          : QDate::fromString(date.toString(), QStringLiteral("yyyy-MM-dd"));
-      const QString text = date.isNull() || !date.isValid() ? QString() : SeedingDateString(day);
-      if (query.AsString(QStringLiteral("SeedingDateString")) != text) changes.append({query.Value(0).toLongLong(), text});
-      StepProgress();
-    }
+    query.Open(TSelectStatement().From(crops).Column(TSqlExpr::Count(), QStringLiteral("Rows")));
+    const int rows = int(query.Value(0).toLongLong());
     query.Close();
-
-    // Each differing row is stored through the table object; all of them in one transaction.
-    crops.Open();
-    TField& seedingDateString = crops.FieldByName(QStringLiteral("SeedingDateString"));
-    TMultiFileTransaction transaction(*database, {crops.TableName()});
-    transaction.Begin();
-    // The rows are visited in short ranges of "Crop ID", so each store keeps a small view.
-    crops.SetFiltered(true);
-    constexpr qsizetype kRange = 256;
-    for (qsizetype first = 0; first < changes.size(); first += kRange) {
-      const qsizetype last = std::min(first + kRange, changes.size()) - 1;
-      crops.SetFilter(QStringLiteral("[Crop ID] >= %1 and [Crop ID] <= %2")
-                          .arg(changes[first].first)
-                          .arg(changes[last].first));
-      qsizetype next = first;
-      for (crops.First(); !crops.Eof() && next <= last; crops.Next()) {
-        const qint64 id = crops.FieldByName(QStringLiteral("Crop ID")).AsInteger();
-        if (id != changes[next].first) continue;
-        crops.Edit();
-        seedingDateString.SetAsString(changes[next].second);
-        ++next;
-      }
-      crops.CheckBrowseMode();
-    }
-    transaction.Commit();
-    crops.Close();
+    ShowProgress(QStringLiteral("Updating internal Seeding Date Field..."), rows);
+    // One statement in one transaction rewrites every string that differs from its date.
+    const TSqlExpr text = SeedingDateStringExpr(QStringLiteral("Seeding Date"));
+    query.ExecSQL(TUpdateStatement()
+                      .Table(crops)
+                      .Set(QStringLiteral("SeedingDateString"), text)
+                      .Filter(TSqlExpr::IsDistinct(TSqlExpr::Field(QStringLiteral("SeedingDateString")), text)));
+    for (int row = 0; row < rows; ++row) StepProgress();
     HideProgress();
     return true;
   } catch (...) {
     LogError(QStringLiteral("Error: cannot update the Seeding Date String field."), kSource);
-    try {
-      if (crops.Active()) crops.Cancel();
-    } catch (...) {
-    }
     HideProgress();
     throw EAbort();
   }

@@ -41,7 +41,3 @@ bool UpdateNewLists(const QString& databasePath);
 // Merges the rows of every table of UpdateCommonTables into the common table of the same
 // name: a row replaces the common row with the same first field, new rows are added.
 bool MergeCommonTables();
-
-// The seeding date string of a date: year (four digits), month and day (two digits each);
-// empty for an invalid date.
-QString SeedingDateString(const QDate& date);

@@ -1,8 +1,13 @@
 // Values computed on store, the cascading deletions of fields and crops, the views kept
 // in step with the current field, crop and picture, and the picture file names.
+#include <iterator>
+
 #include <QFileInfo>
 
 #include "DataFixture.h"
+#include "eDatabase.h"
+#include "eQuery.h"
+#include "pCommonDB.h"
 
 namespace {
 
@@ -31,6 +36,32 @@ TEST_F(StoreRulesTest, SeedingDateTextIsSortableAndFollowsTheDate) {
   EXPECT_TRUE(DM->tblCrops.FieldByName(QStringLiteral("SeedingDateString")).IsNull());
   AddCrop(QStringLiteral("Barley"), QDate(987, 12, 31));
   EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("SeedingDateString")).AsString(), QStringLiteral("09871231"));
+}
+
+// The store rule and the SQL form used by the upgrade give the same text for every crop.
+TEST_F(StoreRulesTest, SeedingDateTextOfTheStoreRuleAndOfSqlAgree) {
+  AddField(QStringLiteral("North 40"));
+  const QDate dates[] = {QDate(2004, 3, 5), QDate(), QDate(987, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(1, 1, 1)};
+  for (const QDate& date : dates) AddCrop(QStringLiteral("Wheat"), date);
+  TDatabase db;
+  db.SetPath(DM->DatabasePath);
+  db.Connect();
+  TQuery q(db);
+  q.Open(TSelectStatement()
+             .From(QStringLiteral("Crops"))
+             .Column(QStringLiteral("Seeding Date"))
+             .Column(QStringLiteral("SeedingDateString"))
+             .Column(SeedingDateStringExpr(QStringLiteral("Seeding Date")), QStringLiteral("Computed"))
+             .Order(TSqlExpr::Field(QStringLiteral("Crop ID"))));
+  ASSERT_EQ(q.RecordCount(), int(std::size(dates)));
+  for (const QDate& date : dates) {
+    SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(q.Value(0).toDate(), date);
+    EXPECT_EQ(q.AsString(QStringLiteral("SeedingDateString")), SeedingDateString(date));
+    EXPECT_EQ(q.AsString(QStringLiteral("Computed")), SeedingDateString(date));
+    EXPECT_EQ(q.Value(2).isNull(), !date.isValid());
+    q.Next();
+  }
 }
 
 TEST_F(StoreRulesTest, CostIsRateTimesPriceOnlyWhenBothAreGiven) {
