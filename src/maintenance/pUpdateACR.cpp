@@ -1,8 +1,5 @@
 #include "pUpdateACR.h"
 
-#include <algorithm>
-
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 

@@ -152,7 +152,7 @@ TEST_P(UpdateRefusals, FailTheWholeStatementNamingFileAndField) {
 
 INSTANTIATE_TEST_SUITE_P(Statements, UpdateRefusals, ::testing::ValuesIn(kRefusals));
 
-TEST_F(UpdateRows, ReadOnlyQueryRefusesAndInsideATransactionTheUpdateRollsBackWithIt) {
+TEST_F(UpdateRows, ReadOnlyAndKeyViolationRefusedAndInsideATransactionTheUpdateRollsBackWithIt) {
   TQuery q(Db);
   q.SetReadOnly(true);
   try {
@@ -162,6 +162,13 @@ TEST_F(UpdateRows, ReadOnlyQueryRefusesAndInsideATransactionTheUpdateRollsBackWi
     EXPECT_EQ(e.Kind(), EDatabaseError::ekReadOnly);
   }
   q.SetReadOnly(false);
+  try {
+    q.ExecSQL(Plots().Set(QStringLiteral("Plot ID"), E::Value(7)));
+    ADD_FAILURE() << "a key held twice";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Kind(), EDatabaseError::ekKeyViolation);
+  }
+  EXPECT_EQ(Values(QStringLiteral("Plot ID")), (QStringList{"1", "2", "3"}));
   {
     TMultiFileTransaction tx(Db, {QStringLiteral("Plots.DB")});
     tx.Begin();
