@@ -984,9 +984,13 @@ QString TTable::IndexName() const { return d->IndexName; }
 
 void TTable::SetIndexName(const QString& name) {
   if (name == d->IndexName && d->IndexFieldNames.isEmpty()) return;
+  ApplyOrder(name, QString());
+}
+
+void TTable::ApplyOrder(const QString& indexName, const QString& indexFieldNames) {
   const QString oldName = d->IndexName, oldFields = d->IndexFieldNames;
-  d->IndexName = name;
-  d->IndexFieldNames.clear();
+  d->IndexName = indexName;
+  d->IndexFieldNames = indexFieldNames;
   if (!Active()) return;
   try {
     if (!CheckBrowseMode()) throw EAbort();
@@ -1008,23 +1012,7 @@ QString TTable::IndexFieldNames() const { return d->IndexFieldNames; }
 
 void TTable::SetIndexFieldNames(const QString& fields) {
   if (fields == d->IndexFieldNames && d->IndexName.isEmpty()) return;
-  const QString oldName = d->IndexName, oldFields = d->IndexFieldNames;
-  d->IndexFieldNames = fields;
-  d->IndexName.clear();
-  if (!Active()) return;
-  try {
-    if (!CheckBrowseMode()) throw EAbort();
-    d->ResolveOrder();
-    d->ResolveLink();
-  } catch (...) {
-    d->IndexName = oldName;
-    d->IndexFieldNames = oldFields;
-    d->ResolveOrder();
-    d->ResolveLink();
-    d->MasterLoaded = true;
-    throw;
-  }
-  Refresh();
+  ApplyOrder(QString(), fields);
 }
 
 TDataSource* TTable::MasterSource() const { return d->Master; }

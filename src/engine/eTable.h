@@ -177,6 +177,10 @@ public:
   std::function<void(TTable&, const std::exception&, TDataAction&)> OnPostError;
 
 private:
+  // Sets the order (a named index or a field list); when the table is open the view is
+  // read again, and on failure the old order stays.
+  void ApplyOrder(const QString& indexName, const QString& indexFieldNames);
+
   friend class TField;
   friend class TDataSource;
   friend class TDatabase;
