@@ -15,7 +15,6 @@
 #include "fACRMain.h"
 #include "fAbout.h"
 #include "pACRCommon.h"
-#include "pErrorLog.h"
 
 TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_unique<TQtUserInterface>()) {}
 
@@ -32,12 +31,7 @@ int TStartup::Run() {
   SetTitle();
   if (!CreateDataModule()) return 0;
   CreateMainWindow();
-  if (!UpgradeDatabase()) return 0;
-  if (!ConnectFieldDatabase()) {
-    LogError(QStringLiteral("Error: cannot initialize the database."), QStringLiteral("Source"));
-    return 0;
-  }
-  OpenTables();
+  if (!OpenCurrentDatabase()) return 0;
   ShowFieldDataScreen();
   return RunEventLoop();
 }
@@ -88,12 +82,10 @@ void TStartup::CreateMainWindow() {
   FMainWindow->FormCreate(FDatabaseDescription);
 }
 
-bool TStartup::UpgradeDatabase() { return ::UpgradeDatabase(*FDataModule, FDatabaseDescription, FDatabasePath); }
-
-bool TStartup::ConnectFieldDatabase() { return SetDatabasePath(FDataModule->dbFieldData, FDatabasePath); }
-
-// Reports its own failures; start-up goes on whatever it returns.
-void TStartup::OpenTables() { FDataModule->OpenTables(); }
+// Steps 5 to 7, done by the data module: the upgrade (false ends the program; it has
+// reported), the connection of the field database (false reports "Error: cannot initialize
+// the database." and ends the program), and the opening of the tables (result not looked at).
+bool TStartup::OpenCurrentDatabase() { return FDataModule->OpenDatabaseAtStartUp(); }
 
 // Joined with the Field Data screen: ShowFieldDataScreen (reports its own failures).
 void TStartup::ShowFieldDataScreen() {}

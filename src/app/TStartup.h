@@ -8,6 +8,7 @@
 //   5 UpgradeDatabase       the version check and upgrade; false ends the program
 //   6 ConnectFieldDatabase  false reports and ends the program
 //   7 OpenTables            result not looked at
+//     (5 to 7 are the data module's OpenDatabaseAtStartUp)
 //   8 ShowFieldDataScreen   (joined with the Field Data screen) result not looked at
 //   9 RunEventLoop          until the main window closes
 //
@@ -41,9 +42,7 @@ private:
   void SetTitle();
   bool CreateDataModule();
   void CreateMainWindow();
-  bool UpgradeDatabase();
-  bool ConnectFieldDatabase();
-  void OpenTables();
+  bool OpenCurrentDatabase();  // steps 5 to 7
   void ShowFieldDataScreen();
   int RunEventLoop();
   void OnShutdownSignal();
