@@ -3,6 +3,8 @@
 // targets are printed after the runs.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -260,19 +262,6 @@ BENCHMARK(BM_UpdateSeedingDateStrings)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_OptimizeFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SqliteVacuumReindex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Prints as usual and keeps each run's real time (ms) for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string name = r.benchmark_name();
-      Times[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

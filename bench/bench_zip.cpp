@@ -2,6 +2,8 @@
 // 40 files, side by side. After the runs the ratios are printed (target: at most 1.3).
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,16 +137,6 @@ BENCHMARK(BM_ZipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0
 BENCHMARK(BM_UnzipAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_UnzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Prints as usual and keeps each run's real time for the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (!r.error_occurred) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
@@ -154,8 +146,8 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* ours, const char* tool, const char* label) {
-    auto a = reporter.Times.find(std::string(ours) + "/min_time:3.000/real_time");
-    auto b = reporter.Times.find(std::string(tool) + "/min_time:3.000/real_time");
+    auto a = reporter.Times.find(std::string(ours));
+    auto b = reporter.Times.find(std::string(tool));
     if (a == reporter.Times.end() || b == reporter.Times.end() || b->second <= 0) return;
     std::printf("%s: %.2f times the tool's time (target at most 1.30)\n", label, a->second / b->second);
   };
