@@ -6,8 +6,9 @@ bash scripts/setup.sh
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DACR_BUILD_TESTS=OFF -DACR_BUILD_BENCH=ON
 cmake --build build/bench
 mkdir -p build/bench/results
+# Only the benchmark programs: the build folder also holds bench_*_autogen folders.
 for b in build/bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   n=$(basename "$b")
   echo "== $n"
   "$b" "$@" | tee "build/bench/results/$n.txt"

@@ -65,6 +65,7 @@ TEST_F(TEngineTest, TwoObjectsShareOneFileAndDisconnectClosesThem) {
 
 // Files that are not table files of ours: opening names the file and the cause; nothing changes.
 struct TBadFile {
+  friend void PrintTo(const TBadFile& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   std::function<void(const QString& path, const QString& goodPath)> Make;
   EDatabaseError::TKind Kind;

@@ -26,6 +26,7 @@ protected:
 };
 
 struct TSignalCase {
+  friend void PrintTo(const TSignalCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   std::function<void(TTable&)> Action;
   QStringList Expected;

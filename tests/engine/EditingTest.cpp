@@ -32,6 +32,7 @@ protected:
 
 // What happens to a pending edit or insert when the table moves, inserts, refreshes or closes.
 struct TAutoPostCase {
+  friend void PrintTo(const TAutoPostCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   char Pending;  // 'E' changed edit, 'e' unchanged edit, 'I' changed insert, 'i' unchanged insert
   char Trigger;  // 'N' next, 'L' last, 'F' first, 'I' insert, 'R' refresh, 'C' close
@@ -126,6 +127,7 @@ TEST_F(TEngineTest, EditOnEmptyTableStartsAnInsertAndWritesNeedEditState) {
 
 // Each event can abandon its operation: EAbort silently, another exception reaching the caller.
 struct TEventCase {
+  friend void PrintTo(const TEventCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   std::function<void(TTable&)> TTable::*Event;
   char Operation;  // 'I' insert, 'A' append, 'E' edit, 'P' post an edit, 'D' delete
@@ -191,6 +193,7 @@ TEST_F(TwoFields, AfterInsertWritesCountAsChangesAndDefaultsAndOrderOfEvents) {
 
 // A write that fails runs the post-error handler; its answer decides what follows.
 struct TPostErrorCase {
+  friend void PrintTo(const TPostErrorCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   TDataAction Answer;
   bool CancelInHandler;

@@ -40,6 +40,7 @@ protected:
 
 // A value written through the text form comes back, after a reopen, as the same text.
 struct TRoundTrip {
+  friend void PrintTo(const TRoundTrip& c, std::ostream* os) { *os << c.Field; }
   const char* Field;
   QString Written;
   QString Read;
@@ -109,6 +110,7 @@ TEST_F(AllTypes, AsIntegerOfTextWrittenByAnotherProgram) {
 
 // Values a field cannot hold are refused when written; nothing is cut or guessed.
 struct TRefusal {
+  friend void PrintTo(const TRefusal& c, std::ostream* os) { *os << c.Field; }
   const char* Field;
   QString Value;
   const char* Cause;
@@ -149,6 +151,7 @@ TEST_F(AllTypes, AlphaLimitCountsCharactersNotBytes) {
 
 // Checks kept with the field are enforced on store and go through the post-error event.
 struct TCheckCase {
+  friend void PrintTo(const TCheckCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   const char* Field;
   const char* Value;  // nullptr: clear it

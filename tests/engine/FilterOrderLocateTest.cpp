@@ -18,6 +18,7 @@ protected:
 };
 
 struct TFilterCase {
+  friend void PrintTo(const TFilterCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   const char* Filter;
   QStringList Crops;  // in "Crop ID" order
@@ -78,6 +79,7 @@ TEST_F(CropRows, ChangingTheOrderKeepsTheCurrentRecord) {
 }
 
 struct TLocateCase {
+  friend void PrintTo(const TLocateCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   const char* Field;
   const char* Value;

@@ -55,6 +55,7 @@ protected:
 };
 
 struct TFollowCase {
+  friend void PrintTo(const TFollowCase& c, std::ostream* os) { *os << c.Field; }
   const char* Field;
   int Crops;
   const char* CurrentCrop;  // the one seeded last, "" when none

@@ -11,6 +11,7 @@ struct TStep {
 };
 
 struct TMoveCase {
+  friend void PrintTo(const TMoveCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   int Rows;
   std::vector<TStep> Steps;

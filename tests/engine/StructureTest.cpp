@@ -42,6 +42,7 @@ protected:
 };
 
 struct TReplaceCase {
+  friend void PrintTo(const TReplaceCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   TFieldDef From;
   QStringList Stored;

@@ -11,6 +11,7 @@
 namespace {
 
 struct TPathCase {
+  friend void PrintTo(const TPathCase& c, std::ostream* os) { *os << c.Routine; }
   const char* Routine;
   std::function<QString()> Get;
   const char* Tail;  // the result after the application folder

@@ -184,6 +184,7 @@ TEST_F(Zip, ArchivesOfOtherZipProgramsReadAndOursAreReadByThem) {
 }
 
 struct TBadArchive {
+  friend void PrintTo(const TBadArchive& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   std::function<bool(const QString&)> Make;
 };

@@ -24,6 +24,7 @@ QStringList LogLines(const QString& file) {
 }
 
 struct TShippedSet {
+  friend void PrintTo(const TShippedSet& c, std::ostream* os) { *os << c.Definitions; }
   const char* Definitions;
   bool FromTemplate;  // the field database tables of the template, else Common
 };

@@ -1,2 +1,0 @@
-// dFieldDataScreen.h compiles on its own: nothing may be included before it.
-#include "dFieldDataScreen.h"

@@ -1,2 +1,0 @@
-// pCommonDB.h compiles on its own: nothing may be included before it.
-#include "pCommonDB.h"

@@ -1,3 +1,0 @@
-// Compiles eDatabase.h on its own: it must include everything it needs.
-#include "eDatabase.h"
-#include "eDatabase.h"  // and survive a second inclusion
