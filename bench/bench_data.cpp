@@ -40,7 +40,9 @@ public:
   }
   bool InputBox(const QString&, const QString&, QString&) override { return false; }
   QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   QString ChooseFolder(const QString&, const QString&) override { return {}; }
   bool SelectDatabase(QString&, QString&) override { return false; }
   void Beep() override {}

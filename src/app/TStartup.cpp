@@ -8,7 +8,6 @@
 
 #include "TQtUserInterface.h"
 #include "dFieldData.h"
-#include "eQuery.h"
 #include "pUpdateACR.h"
 #include "TShutdownSignals.h"
 #include "TSingleInstance.h"
@@ -60,25 +59,10 @@ bool TStartup::CreateDataModule() {
   return true;
 }
 
-// The catalogue's descriptions, read without moving the catalogue's own cursor. A failure
-// ends the list silently with the descriptions read so far.
-static QStringList CatalogueDescriptions(TDM_FieldData& dataModule) {
-  QStringList list;
-  try {
-    TQuery query(dataModule.dbCommon);
-    query.SetReadOnly(true);
-    query.Open(TSelectStatement().From(dataModule.tblDatabases.TableName()).Column(QStringLiteral("Description")));
-    for (; !query.Eof(); query.Next()) list << query.AsString(QStringLiteral("Description"));
-  } catch (const std::exception&) {
-  }
-  return list;
-}
-
 void TStartup::CreateMainWindow() {
   FMainWindow = std::make_unique<TfrmACRMain>();
-  TDM_FieldData* dataModule = FDataModule.get();
-  FMainWindow->DatabaseListProvider = [dataModule] { return CatalogueDescriptions(*dataModule); };
-  FMainWindow->OnSaveAllChanges = [dataModule] { SaveAllChanges(*dataModule, 0); };
+  FMainWindow->SetDataModule(FDataModule.get());
+  JoinScreens();
   FMainWindow->FormCreate(FDatabaseDescription);
 }
 

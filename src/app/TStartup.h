@@ -12,7 +12,7 @@
 //   8 ShowFieldDataScreen   (joined with the Field Data screen) result not looked at
 //   9 RunEventLoop          until the main window closes
 //
-// Shutdown: closing the main window stores pending edits (OnSaveAllChanges), the event loop
+// Shutdown: closing the main window stores pending edits (SaveAllChanges), the event loop
 // ends, the windows are destroyed, then the data module (which writes the settings file).
 // SIGTERM, SIGINT and SIGHUP close the main window the same way; one that comes while the
 // program is still starting ends it in order once the steps are done.
@@ -42,6 +42,7 @@ private:
   void SetTitle();
   bool CreateDataModule();
   void CreateMainWindow();
+  void JoinScreens();  // the main window's commands that open screens, dialogs and reports
   bool OpenCurrentDatabase();  // steps 5 to 7
   void ShowFieldDataScreen();
   int RunEventLoop();

@@ -1,5 +1,7 @@
 #include "pUserInterface.h"
 
+#include <QFileInfo>
+
 namespace {
 
 class TSilentUserInterface final : public IUserInterface {
@@ -15,7 +17,9 @@ public:
   }
   bool InputBox(const QString&, const QString&, QString&) override { return false; }
   QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   QString ChooseFolder(const QString&, const QString&) override { return {}; }
   bool SelectDatabase(QString&, QString&) override { return false; }
   void Beep() override {}
@@ -37,6 +41,11 @@ IUserInterface* gInstalled = nullptr;
 
 IUserInterface& UI() { return gInstalled ? *gInstalled : gSilent; }
 void SetUserInterface(IUserInterface* impl) { gInstalled = impl; }
+
+QString WithDefaultExtension(const QString& path, const QString& extension) {
+  if (extension.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + QLatin1Char('.') + extension;
+}
 
 bool ConfirmBox(const QString& text, const QString& title) {
   return UI().MessageBox(TMsgKind::Confirmation, text, title, TMsgButtons::YesNo) == TMsgAnswer::Yes;

@@ -28,8 +28,11 @@ public:
   // File choosers. Return the chosen path, or an empty text when cancelled.
   // Filter uses Qt's form: "Zip files (*.zip);;All files (*)".
   virtual QString ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;
+  // The save chooser gives a chosen name without an extension DefaultExtension ("zip", no dot;
+  // empty for none), as WithDefaultExtension does. It does not ask about an existing file:
+  // the caller does.
   virtual QString ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
-                                 const QString& filter) = 0;
+                                 const QString& filter, const QString& defaultExtension) = 0;
   virtual QString ChooseFolder(const QString& title, const QString& folder) = 0;
 
   // The Open Database dialog: the user picks a catalogue entry. Returns false when cancelled;
@@ -61,6 +64,9 @@ public:
 IUserInterface& UI();
 // Installs Impl (not owned); null restores the silent default.
 void SetUserInterface(IUserInterface* impl);
+
+// Path with "." + Extension appended when its file name has no extension (and Extension is not empty).
+QString WithDefaultExtension(const QString& path, const QString& extension);
 
 // Convenience forms of the four boxes.
 bool ConfirmBox(const QString& text, const QString& title = QStringLiteral("Confirm"));  // only Yes is true

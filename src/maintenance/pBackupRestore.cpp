@@ -25,10 +25,6 @@ const QString kSupport = QStringLiteral("\r\nPlease contact Norvale for support.
 const QString kSaveFailed = QStringLiteral("Error: cannot save the changes before the database is backed up.");
 const QString kInfoSection = QString::fromLatin1(kDatabaseInfoSection);
 
-QString WithZipExtension(const QString& name) {
-  return name.contains(QLatin1String(".zip"), Qt::CaseSensitive) ? name : name + QStringLiteral(".zip");
-}
-
 // Folder + Stem + Suffix, or with "_1", "_2", ... before the suffix when that is taken.
 QString UnusedName(const QString& folder, const QString& stem, const QString& suffix) {
   QString name = folder + stem + suffix;
@@ -228,11 +224,11 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
 
 bool mnuiBackupDatabaseClick(TDM_FieldData& dataModule) {
   const QString chosen = UI().ChooseSaveFile(QStringLiteral("Backup Current Database"), GetBackupFolder(), QString(),
-                                             QStringLiteral("Zip Files (*.zip);;All Files (*.*)"));
+                                             QStringLiteral("Zip Files (*.zip);;All Files (*.*)"), QStringLiteral("zip"));
   if (chosen.isEmpty()) return true;
   const QFileInfo chosenInfo(chosen);
   const QString folder = chosenInfo.path();
-  const QString fileName = WithZipExtension(chosenInfo.fileName());
+  const QString fileName = chosenInfo.fileName();
   const QString fullName = AddTrailingBackslash(folder) + fileName;
 
   if (QFileInfo::exists(fullName)) {

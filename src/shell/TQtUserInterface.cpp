@@ -102,11 +102,13 @@ QString TQtUserInterface::ChooseOpenFile(const QString& title, const QString& fo
 }
 
 QString TQtUserInterface::ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
-                                         const QString& filter) {
+                                         const QString& filter, const QString& defaultExtension) {
   if (FStopAsking) return {};
   TArrowWhileModal arrow;
   const QString start = fileName.isEmpty() ? folder : QDir(folder).filePath(fileName);
-  return QFileDialog::getSaveFileName(DialogParent(), title, start, filter);
+  const QString chosen = QFileDialog::getSaveFileName(DialogParent(), title, start, filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+  return chosen.isEmpty() ? chosen : WithDefaultExtension(chosen, defaultExtension);
 }
 
 QString TQtUserInterface::ChooseFolder(const QString& title, const QString& folder) {

@@ -30,7 +30,7 @@ public:
   bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
   QString ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
   QString ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
-                         const QString& filter) override;
+                         const QString& filter, const QString& defaultExtension) override;
   QString ChooseFolder(const QString& title, const QString& folder) override;
   bool SelectDatabase(QString& description, QString& folder) override;
   void Beep() override;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -12,8 +13,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "dFieldData.h"
+#include "eQuery.h"
 #include "fAbout.h"
 #include "pACRCommon.h"
+#include "pCommonDB.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
 #include "pUserInterface.h"
@@ -71,6 +75,23 @@ TfrmACRMain::TfrmACRMain(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(mdiArea);
   BuildMenus();
   BuildToolBar();
+  ConnectCommands();
+}
+
+TDatabaseBox::TDatabaseBox(QWidget* parent) : QComboBox(parent) { setEditable(false); }
+
+void TDatabaseBox::showPopup() {
+  emit DroppedDown();
+  QComboBox::showPopup();
+}
+
+// Delete and Backspace never clear the box.
+void TDatabaseBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+    event->accept();
+    return;
+  }
+  QComboBox::keyPressEvent(event);
 }
 
 void TfrmACRMain::BuildMenus() {
@@ -85,7 +106,6 @@ void TfrmACRMain::BuildMenus() {
   mnuiExportHtml = exportMenu->addAction(QStringLiteral("To HTML..."));
   file->addSeparator();
   mnuiExit = file->addAction(QStringLiteral("E&xit"));
-  connect(mnuiExit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   mnuiFieldData = edit->addAction(QStringLiteral("&Field Data"));
@@ -104,18 +124,6 @@ void TfrmACRMain::BuildMenus() {
   mnuiReadMe = view->addAction(QStringLiteral("&ReadMe File"));
   view->addSeparator();
   mnuiErrorLog = view->addAction(QStringLiteral("&Error Log"));
-  connect(mnuiLicence, &QAction::triggered, this, [this] {
-    ViewTextFile(kLicenseFileName, QStringLiteral("Error: cannot display the Software License file: "),
-                 QStringLiteral("The Software License file: "));
-  });
-  connect(mnuiReadMe, &QAction::triggered, this, [this] {
-    ViewTextFile(kReadmeFileName, QStringLiteral("Error: cannot display the ReadMe file: "),
-                 QStringLiteral("The ReadMe file: "));
-  });
-  connect(mnuiErrorLog, &QAction::triggered, this, [this] {
-    ViewTextFile(kErrorLogFileName, QStringLiteral("Error: cannot display the Error Log file: "),
-                 QStringLiteral("The Error Log file: "));
-  });
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
   mnuiResetGrid = options->addAction(QStringLiteral("Reset Field Grid Default Settings"));
@@ -131,7 +139,6 @@ void TfrmACRMain::BuildMenus() {
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   mnuiAbout = help->addAction(QStringLiteral("&About"));
-  connect(mnuiAbout, &QAction::triggered, this, [] { ShowAbout(); });
 }
 
 void TfrmACRMain::BuildToolBar() {
@@ -142,7 +149,6 @@ void TfrmACRMain::BuildToolBar() {
   QStyle* s = style();
   sbExit = tbMain->addAction(s->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Exit"));
   sbExit->setToolTip(QStringLiteral("Exit the Acreline"));
-  connect(sbExit, &QAction::triggered, this, &QWidget::close);
   tbMain->addSeparator();
   sbReports = tbMain->addAction(s->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Reports"));
   sbReports->setToolTip(QStringLiteral("Open the Report Manager"));
@@ -151,11 +157,13 @@ void TfrmACRMain::BuildToolBar() {
   if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(sbCalculator)))
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
   tbMain->addSeparator();
-  tbMain->addWidget(new QLabel(QStringLiteral(" Database: ")));
+  auto* label = new QLabel(QStringLiteral(" &Database: "));
+  tbMain->addWidget(label);
   tbMain->addSeparator();
-  cboDatabase = new QComboBox;
+  cboDatabase = new TDatabaseBox;
   cboDatabase->setObjectName(QStringLiteral("cboDatabase"));
-  cboDatabase->setEditable(false);
+  cboDatabase->setAccessibleName(QStringLiteral("Database:"));
+  label->setBuddy(cboDatabase);
   cboDatabase->setFixedWidth(314);
   cboDatabase->setMaxVisibleItems(8);
   tbMain->addWidget(cboDatabase);
@@ -174,23 +182,47 @@ void TfrmACRMain::FormCreate(const QString& databaseDescription) {
             button->setFixedHeight(kToolButtonHeight);
         mbACRMainFormScreenRes.LoadSettings();
         RefreshDatabaseBox();
-        cboDatabase->setCurrentIndex(cboDatabase->findText(databaseDescription, Qt::MatchExactly));
-        if (cboDatabase->currentIndex() < 0 && !databaseDescription.isEmpty()) {
-          cboDatabase->addItem(databaseDescription);
-          cboDatabase->setCurrentIndex(cboDatabase->count() - 1);
-        }
+        ShowInDatabaseBox(databaseDescription);
       },
       [] { ReleaseSplash(); });
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     if (TScreenResNotice::ScreenNeedsNotice(screen->size())) mbACRMainFormScreenRes.Execute();
 }
 
+// The catalogue is read through a query of its own, so its current row stays where it was.
 void TfrmACRMain::RefreshDatabaseBox() {
+  const QSignalBlocker quiet(cboDatabase);
   cboDatabase->clear();
-  if (!DatabaseListProvider) return;
-  QStringList items = DatabaseListProvider();
+  if (!FDataModule) return;
+  QStringList items;
+  try {
+    TQuery query(FDataModule->dbCommon);
+    query.SetReadOnly(true);
+    query.Open(TSelectStatement().From(FDataModule->tblDatabases.TableName()).Column(QStringLiteral("Description")));
+    for (; !query.Eof(); query.Next()) items << query.AsString(QStringLiteral("Description"));
+  } catch (const std::exception&) {
+    // Silent: the box keeps what was read.
+  }
   items.sort(Qt::CaseInsensitive);
   cboDatabase->addItems(items);
+}
+
+void TfrmACRMain::ShowCurrentDatabase() {
+  if (!FDataModule) return;
+  QString description;
+  FDataModule->GetDatabaseDescription(description);
+  ShowInDatabaseBox(description);
+}
+
+// Selects Text in the box (added when the catalogue did not list it), without signals.
+void TfrmACRMain::ShowInDatabaseBox(const QString& text) {
+  const QSignalBlocker quiet(cboDatabase);
+  int index = cboDatabase->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0 && !text.isEmpty()) {
+    cboDatabase->addItem(text);
+    index = cboDatabase->count() - 1;
+  }
+  cboDatabase->setCurrentIndex(index);
 }
 
 void TfrmACRMain::ViewTextFile(const QString& fileName, const QString& errorText, const QString& missingText) {
@@ -203,12 +235,13 @@ void TfrmACRMain::ViewTextFile(const QString& fileName, const QString& errorText
     LogError(errorText + file, QStringLiteral("frmACRMain"));
 }
 
+// Pending edits are stored without asking; the close goes on whatever the outcome.
 void TfrmACRMain::closeEvent(QCloseEvent* event) {
-  if (OnSaveAllChanges) {
+  if (FDataModule) {
     try {
-      OnSaveAllChanges();
+      SaveAllChanges(*FDataModule, 0);
     } catch (...) {
-      // Reported where it failed; the close goes on.
+      // Reported where it failed.
     }
   }
   event->accept();

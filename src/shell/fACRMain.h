@@ -4,14 +4,48 @@
 
 #include <QMainWindow>
 
+#include <QComboBox>
+
 #include <functional>
 
 #include "TScreenResNotice.h"
+#include "dReportParams.h"
 
 class QAction;
-class QComboBox;
 class QMdiArea;
 class QToolBar;
+class TDM_FieldData;
+
+// The database box: a drop-down list without free typing that tells when its list opens.
+class TDatabaseBox final : public QComboBox {
+  Q_OBJECT
+public:
+  explicit TDatabaseBox(QWidget* parent = nullptr);
+  void showPopup() override;
+signals:
+  void DroppedDown();
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The four exports of the field grid, in the order of the File menu.
+enum class TFieldGridExport { Excel, Csv, Tab, Html };
+
+// Commands whose windows live with the screens and reports; the start-up joins them.
+// An unjoined command reports the failure its window would report.
+struct TScreenCommands {
+  std::function<bool()> ShowFieldDataScreen;
+  std::function<bool()> FieldDataScreenExists;
+  std::function<void(TFieldGridExport)> ExportFieldGrid;
+  std::function<void()> ResetFieldGrid;  // the screen's grid back to its design layout
+  // Searches the fields from the first record or on from the current one; the user may
+  // change the field and the value, which come back changed.
+  std::function<void(bool fromFirst, QString& fieldName, QString& value)> LocateField;
+  std::function<bool(const recReportParams&)> ShowReportManager;
+  // The list editor on the Lists submenu's item Index (0 = Chemicals, in menu order).
+  std::function<bool(int index)> ShowListEditor;
+  std::function<void()> ShowCalculator;
+};
 
 // Hints show 10 ms after the pointer comes to rest and stay 5000 ms, application-wide.
 void ApplyHintTiming();
@@ -29,13 +63,21 @@ public:
   // failure), then the screen-resolution notice on a small screen. The window stays hidden.
   void FormCreate(const QString& databaseDescription);
 
-  // Refills the database box from DatabaseListProvider (sorted, letter case ignored).
-  void RefreshDatabaseBox();
+  // The data module whose databases the commands work on (not owned); set before FormCreate.
+  void SetDataModule(TDM_FieldData* dataModule) { FDataModule = dataModule; }
+  TScreenCommands Screens;
 
-  // Joined by the data module: the catalogue's descriptions for the database box, and
-  // what closing stores (pending edits of every open table).
-  std::function<QStringList()> DatabaseListProvider;
-  std::function<void()> OnSaveAllChanges;
+  // Refills the database box from the catalogue (sorted, letter case ignored); a failure
+  // ends the refill silently.
+  void RefreshDatabaseBox();
+  // The database box shows the current database's description.
+  void ShowCurrentDatabase();
+
+  // The box's text when its list last dropped down.
+  QString PreviousDatabaseDescription;
+  // The last search's field and value.
+  QString SearchFieldName;
+  QString SearchValue;
 
   // Opens License.txt, Readme.txt or ErrorLog.txt of the application folder in the
   // desktop's text viewer; a missing file is named in an information box.
@@ -43,7 +85,7 @@ public:
 
   QMdiArea* mdiArea;
   QToolBar* tbMain;
-  QComboBox* cboDatabase;
+  TDatabaseBox* cboDatabase;
   TScreenResNotice mbACRMainFormScreenRes;
 
   // Menu commands, wired by the parts that do their work.
@@ -82,4 +124,22 @@ protected:
 private:
   void BuildMenus();
   void BuildToolBar();
+  void ConnectCommands();
+  void ShowInDatabaseBox(const QString& text);
+
+  // Commands (fACRMainCommands.cpp).
+  void NewDatabase1Click();
+  void OpenDatabaseClick();
+  void FieldData1Click();
+  void ExportFieldGridClick(TFieldGridExport kind);
+  void FindClick(bool fromFirst);
+  void ResetGridClick();
+  void BackupClick();
+  void RestoreClick();
+  void OptimizeClick();
+  void ReportManager1Click();
+  void ListClick(int index);
+  void DatabaseBoxCloseUp();
+
+  TDM_FieldData* FDataModule = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -42,17 +43,7 @@ QPixmap ProductPixmap(int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xBF, 0xE3, 0xF0));
-  p.drawRoundedRect(QRectF(0, 0, size, size), size / 8.0, size / 8.0);
-  p.setBrush(QColor(0xF2, 0xC1, 0x2E));
-  p.drawEllipse(QPointF(size * 0.72, size * 0.28), size * 0.13, size * 0.13);
-  for (int row = 0; row < 4; ++row) {
-    p.setBrush(row % 2 ? QColor(0x6B, 0x8E, 0x23) : QColor(0x8F, 0xB3, 0x3A));
-    const double top = size * (0.5 + row * 0.125);
-    p.drawRect(QRectF(0, top, size, size * 0.125));
-  }
+  QSvgRenderer(QStringLiteral(":/Acreline.svg")).render(&p);
   return pixmap;
 }
 

@@ -46,5 +46,5 @@ void ShowSplash();
 // Closes the splash; it is freed once pending events are handled. Nothing when none shows.
 void ReleaseSplash();
 
-// The picture of the product: a field in rows under the sun.
+// The picture of the product (the program's icon, Acreline.svg): a field in rows under the sun.
 QPixmap ProductPixmap(int size);

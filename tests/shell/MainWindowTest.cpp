@@ -1,87 +1,346 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "MaintenanceFixture.h"
 #include "ScriptedUserInterface.h"
 #include "ShellTestUtil.h"
+#include "dFieldData.h"
 #include "fACRMain.h"
 #include "fAbout.h"
+#include "pACRCommon.h"
+#include "pZip.h"
 
 namespace {
 
-TEST(MainWindow, CreationStepsGeometryBoxAndSplash) {
-  TfrmACRMain w;
-  w.DatabaseListProvider = [] { return QStringList({"North Farm", "barley trials", "Alpha"}); };
-  w.FormCreate("North Farm");
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(w.windowTitle(), "Acreline (ACR)");
-  EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-  EXPECT_EQ(w.normalGeometry(), QRect(0, 0, 640, 450));
+// A main window over a running data module with three more catalogued databases.
+class MainWindowTest : public TDataModuleTest {
+protected:
+  void SetUp() override {
+    TDataModuleTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* name : {"North Farm", "barley trials", "Alpha"}) AddDatabase(QString::fromLatin1(name));
+    W = std::make_unique<TfrmACRMain>();
+    W->SetDataModule(DM.get());
+    W->FormCreate(DM->DatabaseDescription);
+    FUI.Clear();
+  }
+  void TearDown() override {
+    W.reset();
+    FlushDeferredDeletes();
+    TDataModuleTest::TearDown();
+  }
 
-  QStringList items;
-  for (int i = 0; i < w.cboDatabase->count(); ++i) items << w.cboDatabase->itemText(i);
-  EXPECT_EQ(items, QStringList({"Alpha", "barley trials", "North Farm"}));
-  EXPECT_EQ(w.cboDatabase->currentText(), "North Farm");
-  EXPECT_FALSE(w.cboDatabase->isEditable());
-  EXPECT_EQ(w.cboDatabase->width(), 314);
-  EXPECT_EQ(w.cboDatabase->maxVisibleItems(), 8);
+  QStringList BoxItems() const {
+    QStringList items;
+    for (int i = 0; i < W->cboDatabase->count(); ++i) items << W->cboDatabase->itemText(i);
+    return items;
+  }
 
-  for (QAction* a : {w.sbExit, w.sbReports, w.sbCalculator})
-    EXPECT_EQ(w.tbMain->widgetForAction(a)->height(), 25) << a->toolTip().toStdString();
-  EXPECT_EQ(w.sbExit->toolTip(), "Exit the Acreline");
-  EXPECT_EQ(w.sbCalculator->text(), "");
+  // Drops the box's list down and chooses Text with the keyboard, as a user does.
+  void ChooseInBox(const QString& text) {
+    W->show();
+    W->cboDatabase->showPopup();
+    QAbstractItemView* list = W->cboDatabase->view();
+    const int row = W->cboDatabase->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(row, 0) << text.toStdString();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+  }
+
+  std::unique_ptr<TfrmACRMain> W;
+};
+
+TEST_F(MainWindowTest, CreationStepsGeometryBoxAndSplash) {
+  EXPECT_FALSE(W->isVisible());
+  EXPECT_EQ(W->windowTitle(), "Acreline (ACR)");
+  EXPECT_TRUE(W->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(W->normalGeometry(), QRect(0, 0, 640, 450));
+
+  EXPECT_EQ(BoxItems(), QStringList({"Alpha", "barley trials", "Main Database", "North Farm"}));
+  EXPECT_EQ(W->cboDatabase->currentText(), "Main Database");
+  EXPECT_FALSE(W->cboDatabase->isEditable());
+  EXPECT_EQ(W->cboDatabase->width(), 314);
+  EXPECT_EQ(W->cboDatabase->maxVisibleItems(), 8);
+  EXPECT_EQ(W->cboDatabase->accessibleName(), "Database:");
+
+  for (QAction* a : {W->sbExit, W->sbReports, W->sbCalculator})
+    EXPECT_EQ(W->tbMain->widgetForAction(a)->height(), 25) << a->toolTip().toStdString();
+  EXPECT_EQ(W->sbExit->toolTip(), "Exit the Acreline");
+  EXPECT_EQ(W->sbReports->toolTip(), "Open the Report Manager");
+  EXPECT_EQ(W->sbCalculator->toolTip(), "Open the Windows Calculator");
+  EXPECT_EQ(W->sbCalculator->text(), "");
+  EXPECT_FALSE(W->windowIcon().isNull());
 
   EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 10);
-  w.show();
-  EXPECT_EQ(w.cboDatabase->toolTipDuration(), 5000);
+  W->show();
+  EXPECT_EQ(W->cboDatabase->toolTipDuration(), 5000);
 
   // The splash shown during creation is gone.
   FlushDeferredDeletes();
   EXPECT_EQ(TfrmAbout::Current(), nullptr);
 }
 
-TEST(MainWindow, MenusAndShortcuts) {
-  TfrmACRMain w;
+TEST_F(MainWindowTest, MenusAndShortcuts) {
   QStringList menus;
-  for (QAction* a : w.menuBar()->actions()) menus << a->text();
+  for (QAction* a : W->menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Search", "&View", "&Options", "&Utilities", "&Reports", "&Help"}));
-  EXPECT_EQ(w.mnuiFindFirst->shortcut(), QKeySequence(Qt::Key_F2));
-  EXPECT_EQ(w.mnuiFindNext->shortcut(), QKeySequence(Qt::Key_F3));
-  EXPECT_EQ(w.mnuiLists.size(), 16);
+  EXPECT_EQ(W->mnuiFindFirst->shortcut(), QKeySequence(Qt::Key_F2));
+  EXPECT_EQ(W->mnuiFindNext->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(W->mnuiLists.size(), 16);
+  EXPECT_EQ(W->mnuiLists[14]->text(), "&Water Source");
 }
 
-TEST(MainWindow, ClosingStoresPendingEditsAndEndsTheLoop) {
-  TfrmACRMain w;
-  int saves = 0;
-  w.OnSaveAllChanges = [&saves] { ++saves; };
-  QSignalSpy closed(&w, &TfrmACRMain::Closed);
-  w.show();
-  w.mnuiExit->trigger();
-  EXPECT_EQ(saves, 1);
+TEST_F(MainWindowTest, ClosingStoresPendingEditsAndEndsTheLoop) {
+  TTable& fields = DM->tblFields;
+  fields.Append();
+  fields.FieldByName("Field Name").SetAsString("Home Quarter");
+  QSignalSpy closed(W.get(), &TfrmACRMain::Closed);
+  W->show();
+  W->mnuiExit->trigger();
   EXPECT_EQ(closed.count(), 1);
-  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(W->isVisible());
+  EXPECT_EQ(fields.State(), TTableState::dsBrowse);
+  EXPECT_EQ(FieldNames(CurrentPath()), QStringList({"Home Quarter"}));
+  EXPECT_TRUE(FUI.Texts().isEmpty());
 
-  w.OnSaveAllChanges = [] { throw std::runtime_error("reported elsewhere"); };
-  w.show();
-  EXPECT_TRUE(w.close());  // a failed save does not stop the close
+  W->show();
+  W->sbExit->trigger();
   EXPECT_EQ(closed.count(), 2);
 }
 
-TEST(MainWindow, ViewingAMissingTextFileNamesIt) {
+// Every command reaches its work: the first thing the user sees, or the join it calls.
+struct TCommandCase {
+  const char* Name;
+  QAction* TfrmACRMain::*Action;
+  const char* Seen;  // the first box text, or "join:<name>" for a joined command
+  friend void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+class MainWindowCommand : public MainWindowTest, public ::testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(MainWindowCommand, ReachesItsWork) {
+  const TCommandCase& c = GetParam();
+  QStringList joins;
+  TScreenCommands& s = W->Screens;
+  s.FieldDataScreenExists = [] { return true; };
+  s.ShowFieldDataScreen = [&joins] {
+    joins << "join:FieldData";
+    return true;
+  };
+  s.ExportFieldGrid = [&joins](TFieldGridExport kind) { joins << "join:Export" + QString::number(int(kind)); };
+  s.ResetFieldGrid = [&joins] { joins << "join:ResetGrid"; };
+  s.LocateField = [&joins](bool fromFirst, QString& field, QString&) {
+    joins << QStringLiteral("join:Locate%1:%2").arg(fromFirst).arg(field);
+  };
+  s.ShowReportManager = [&joins](const recReportParams& p) {
+    joins << "join:Reports:" + QString::number(p.ReportsTable != nullptr);
+    return true;
+  };
+  s.ShowListEditor = [&joins](int index) {
+    joins << "join:List" + QString::number(index);
+    return true;
+  };
+  s.ShowCalculator = [&joins] { joins << "join:Calculator"; };
+  FUI.Answers = {TMsgAnswer::No};  // every confirmation answered No
+
+  (W.get()->*c.Action)->trigger();
+
+  const QString seen = QString::fromLatin1(c.Seen);
+  if (seen.startsWith("join:")) {
+    EXPECT_EQ(joins, QStringList({seen})) << FUI.Texts().join("|").toStdString();
+  } else {
+    ASSERT_FALSE(FUI.Texts().isEmpty()) << FUI.Calls.join("|").toStdString();
+    EXPECT_TRUE(FUI.Texts().first().startsWith(seen)) << FUI.Texts().first().toStdString();
+    EXPECT_TRUE(joins.isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainWindowCommand,
+    ::testing::Values(
+        TCommandCase{"NewDatabase", &TfrmACRMain::mnuiNewDatabase, "A new database will be created.\r\nAre you sure?"},
+        TCommandCase{"ExportExcel", &TfrmACRMain::mnuiExportExcel, "join:Export0"},
+        TCommandCase{"ExportCsv", &TfrmACRMain::mnuiExportCsv, "join:Export1"},
+        TCommandCase{"ExportTab", &TfrmACRMain::mnuiExportTab, "join:Export2"},
+        TCommandCase{"ExportHtml", &TfrmACRMain::mnuiExportHtml, "join:Export3"},
+        TCommandCase{"FieldData", &TfrmACRMain::mnuiFieldData, "join:FieldData"},
+        TCommandCase{"FindFirst", &TfrmACRMain::mnuiFindFirst, "join:Locate1:Field Name"},
+        TCommandCase{"FindNext", &TfrmACRMain::mnuiFindNext, "join:Locate0:Field Name"},
+        TCommandCase{"ReadMe", &TfrmACRMain::mnuiReadMe, "The ReadMe file: "},
+        TCommandCase{"ResetGrid", &TfrmACRMain::mnuiResetGrid,
+                     "Are you sure you want to reset the Grid settings to the default?"},
+        TCommandCase{"Restore", &TfrmACRMain::mnuiRestore,
+                     "Are you sure you want to OVERWRITE an existing database with a previous one?"},
+        TCommandCase{"Optimize", &TfrmACRMain::mnuiOptimize, "Optimizing the current database could take several minutes."},
+        TCommandCase{"ReportManager", &TfrmACRMain::mnuiReportManager, "join:Reports:1"},
+        TCommandCase{"ReportsButton", &TfrmACRMain::sbReports, "join:Reports:1"},
+        TCommandCase{"Calculator", &TfrmACRMain::sbCalculator, "join:Calculator"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(MainWindowTest, ListsSubmenuOpensEachListInMenuOrder) {
+  QList<int> opened;
+  W->Screens.ShowListEditor = [&opened](int index) {
+    opened << index;
+    return true;
+  };
+  for (QAction* item : W->mnuiLists) item->trigger();
+  QList<int> expected;
+  for (int i = 0; i < 16; ++i) expected << i;
+  EXPECT_EQ(opened, expected);
+}
+
+TEST_F(MainWindowTest, WithoutTheFieldDataScreenFindTellsAndExportAndResetDoNoHarm) {
+  const QString gridFile = GetGridSettingsFile();
+  WriteText(gridFile, "[ACRFieldGrid]\n");
+  W->mnuiFindFirst->trigger();
+  W->mnuiFindNext->trigger();
+  W->mnuiExportCsv->trigger();
+  FUI.Answers = {TMsgAnswer::No, TMsgAnswer::Yes};
+  W->mnuiResetGrid->trigger();
+  EXPECT_TRUE(QFile::exists(gridFile));
+  W->mnuiResetGrid->trigger();
+  EXPECT_FALSE(QFile::exists(gridFile));
+  W->mnuiResetGrid->trigger();  // a missing file is no error (answered No by default)
+  const QString notActive = "The Field data entry screen is not active please close the program and try again.";
+  EXPECT_EQ(FUI.Texts(), QStringList({notActive, notActive,
+                                      "Are you sure you want to reset the Grid settings to the default?",
+                                      "Are you sure you want to reset the Grid settings to the default?",
+                                      "Are you sure you want to reset the Grid settings to the default?"}));
+}
+
+TEST_F(MainWindowTest, UnjoinedWindowsReportTheirFailure) {
+  W->mnuiFieldData->trigger();
+  W->mnuiReportManager->trigger();
+  W->mnuiLists[0]->trigger();
+  EXPECT_EQ(FUI.Texts(), QStringList({"Error: cannot initialize the \"Field Data\" screen.",
+                                      "Error: cannot initialize the Report Manager.",
+                                      "Error: cannot initialize the List Editor."}));
+}
+
+TEST_F(MainWindowTest, FindRemembersTheFieldAndValueTheUserChose) {
+  W->Screens.FieldDataScreenExists = [] { return true; };
+  QStringList asked;
+  W->Screens.LocateField = [&asked](bool, QString& field, QString& value) {
+    asked << field + "=" + value;
+    field = "Legal Land Description";
+    value = "NW";
+  };
+  W->mnuiFindFirst->trigger();
+  W->mnuiFindNext->trigger();
+  EXPECT_EQ(asked, QStringList({"Field Name=", "Legal Land Description=NW"}));
+}
+
+TEST_F(MainWindowTest, BoxSwitchOpensTheChosenDatabase) {
+  ChooseInBox("North Farm");
+  EXPECT_EQ(DM->DatabaseDescription, "North Farm");
+  EXPECT_EQ(QDir(DM->DatabasePath), QDir(App("Farm North Farm")));
+  EXPECT_TRUE(DM->tblFields.Active());
+  EXPECT_EQ(W->cboDatabase->currentText(), "North Farm");
+  EXPECT_EQ(W->PreviousDatabaseDescription, "Main Database");
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+
+  // The same text again does nothing.
+  const QString path = DM->DatabasePath;
+  DM->tblFields.Close();
+  ChooseInBox("North Farm");
+  EXPECT_FALSE(DM->tblFields.Active());
+  EXPECT_EQ(DM->DatabasePath, path);
+}
+
+TEST_F(MainWindowTest, BoxSwitchToARemovedRowAsksAndACancelKeepsThePrevious) {
+  TTable& catalogue = DM->tblDatabases;
+  ASSERT_TRUE(catalogue.Locate("Description", "Alpha", {TLocateMatch::lmExact, true}));
+  catalogue.Delete();
+  ChooseInBox("Alpha");  // the box still lists it
+  EXPECT_TRUE(FUI.Calls.contains("SelectDatabase"));
+  EXPECT_EQ(W->cboDatabase->currentText(), "Main Database");
+  EXPECT_EQ(DM->DatabaseDescription, "Main Database");
+
+  FUI.Databases.push_back({"barley trials", App("Farm barley trials")});
+  ChooseInBox("Alpha");
+  EXPECT_EQ(DM->DatabaseDescription, "barley trials");
+  EXPECT_EQ(W->cboDatabase->currentText(), "barley trials");
+}
+
+TEST_F(MainWindowTest, BoxIgnoresDelete) {
+  W->show();
+  W->cboDatabase->setFocus();
+  QTest::keyClick(W->cboDatabase, Qt::Key_Delete);
+  QTest::keyClick(W->cboDatabase, Qt::Key_Backspace);
+  EXPECT_EQ(W->cboDatabase->currentText(), "Main Database");
+}
+
+TEST_F(MainWindowTest, BackupFromTheMenuAddsTheExtensionAndAnOverwriteAnsweredNoKeepsTheFile) {
+  const QString folder = GetBackupFolder();
+  FUI.Files = {folder + "/spring"};
+  W->mnuiBackup->trigger();
+  ASSERT_TRUE(QFile::exists(folder + "/spring.zip")) << FUI.Texts().join("|").toStdString();
+  EXPECT_EQ(FUI.Texts(),
+            QStringList({"The current database was successfully backed up to the following file: \r\n" + folder +
+                         "/spring.zip"}));
+  const QByteArray first = ReadBytes(folder + "/spring.zip");
+
+  FUI.Clear();
+  FUI.Files = {folder + "/spring.zip"};
+  FUI.Answers = {TMsgAnswer::No};
+  W->mnuiBackup->trigger();
+  EXPECT_EQ(FUI.Texts(), QStringList({"The file: " + folder + "/spring.zip already exits.\r\n\r\nDo you want to "
+                                      "overwrite this file?",
+                                      "Backup was cancelled as requested."}));
+  EXPECT_EQ(ReadBytes(folder + "/spring.zip"), first);
+  EXPECT_TRUE(DM->tblFields.Active());
+}
+
+TEST_F(MainWindowTest, RestoreCancelledAndDoneRefreshTheBox) {
+  // An archive of a database that is not catalogued: the restore adds it.
+  const QString source = AddDatabase("Old Farm");
+  AddField(source, 900, "Back Forty");
+  const QString archive = App("old.zip");
+  ASSERT_TRUE(ZipFolder(source, archive));
+  ASSERT_TRUE(DM->tblDatabases.Locate("Description", "Old Farm", {TLocateMatch::lmExact, true}));
+  DM->tblDatabases.Delete();
+  ASSERT_TRUE(QDir(source).removeRecursively());
+  W->RefreshDatabaseBox();
+  W->ShowCurrentDatabase();
+
+  FUI.Answers = {TMsgAnswer::Yes};
+  FUI.Files = {QString()};  // the chooser cancelled
+  W->mnuiRestore->trigger();
+  EXPECT_TRUE(FUI.Texts().size() == 1) << FUI.Texts().join("|").toStdString();
+  EXPECT_FALSE(BoxItems().contains("Old Farm"));
+
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::Yes};
+  FUI.Files = {archive};
+  W->mnuiRestore->trigger();
+  EXPECT_EQ(FUI.Texts().last(), "Database was successfully restored.") << FUI.Texts().join("|").toStdString();
+  EXPECT_TRUE(BoxItems().contains("Old Farm"));
+  EXPECT_EQ(W->cboDatabase->currentText(), "Old Farm");
+  EXPECT_EQ(FieldNames(DM->DatabasePath), QStringList({"Back Forty"}));
+}
+
+TEST(MainWindowAlone, ViewingAMissingTextFileNamesIt) {
   TTempAppFolder app;
   TScriptedUserInterface ui;
   TfrmACRMain w;
   w.mnuiErrorLog->trigger();
   w.mnuiLicence->trigger();
+  w.mnuiReadMe->trigger();
   EXPECT_EQ(ui.Texts(), QStringList({"The Error Log file: " + app.File("ErrorLog.txt") + " does not exist.",
-                                     "The Software License file: " + app.File("License.txt") + " does not exist."}));
+                                     "The Software License file: " + app.File("License.txt") + " does not exist.",
+                                     "The ReadMe file: " + app.File("Readme.txt") + " does not exist."}));
   EXPECT_EQ(ui.Messages[0].Kind, TMsgKind::Information);
 }
 

@@ -50,9 +50,10 @@ QString TScriptedUserInterface::ChooseOpenFile(const QString& title, const QStri
   return NextFile();
 }
 QString TScriptedUserInterface::ChooseSaveFile(const QString& title, const QString&, const QString&,
-                                               const QString&) {
+                                               const QString&, const QString& defaultExtension) {
   Calls << "ChooseSaveFile(" + title + ")";
-  return NextFile();
+  const QString chosen = NextFile();
+  return chosen.isEmpty() ? chosen : WithDefaultExtension(chosen, defaultExtension);
 }
 QString TScriptedUserInterface::ChooseFolder(const QString& title, const QString&) {
   Calls << "ChooseFolder(" + title + ")";

@@ -40,8 +40,9 @@ public:
   TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString& title, TMsgButtons buttons) override;
   bool InputBox(const QString& caption, const QString& prompt, QString& value) override;
   QString ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
+  // Answers as the real chooser does: the default extension added to a name without one.
   QString ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
-                         const QString& filter) override;
+                         const QString& filter, const QString& defaultExtension) override;
   QString ChooseFolder(const QString& title, const QString& folder) override;
   bool SelectDatabase(QString& description, QString& folder) override;
   void Beep() override;
