@@ -1,0 +1,31 @@
+#include "wAccessible.h"
+
+#include <QLabel>
+#include <QWidget>
+
+void SetHint(QWidget* control, const QString& hint) {
+  if (!control) return;
+  control->setToolTip(hint);
+  if (control->accessibleName().isEmpty()) control->setAccessibleName(hint);
+  if (QWidget* proxy = control->focusProxy(); proxy && proxy->accessibleName().isEmpty()) proxy->setAccessibleName(hint);
+}
+
+void SetLabel(QLabel* label, QWidget* control) {
+  if (!label || !control) return;
+  label->setBuddy(control);
+  const QString name = PlainCaption(label->text());
+  control->setAccessibleName(name);
+  if (QWidget* proxy = control->focusProxy()) proxy->setAccessibleName(name);
+}
+
+QString PlainCaption(const QString& caption) {
+  QString out;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) out += caption[++i];
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}

@@ -1,0 +1,17 @@
+// Names and hints that screen readers, UI automation and the user see.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Shows Hint as the control's tool tip; a control without a label is also named by it.
+void SetHint(QWidget* control, const QString& hint);
+
+// Makes Label the caption of Control: the label's access key focuses the control, and the
+// control's accessible name becomes the label's text without the access-key mark.
+void SetLabel(QLabel* label, QWidget* control);
+
+// A caption without its access-key marks ("&Field Name:" gives "Field Name:").
+QString PlainCaption(const QString& caption);
