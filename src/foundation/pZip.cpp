@@ -24,10 +24,6 @@ namespace {
 
 const QString kSupport = QStringLiteral("\r\nPlease contact Norvale for support.");
 
-QString WithZipExtension(const QString& name) {
-  return name.contains(QLatin1String(".zip"), Qt::CaseSensitive) ? name : name + QStringLiteral(".zip");
-}
-
 void KeepWindowsResponsive(zip_t*, double, void*) { UI().ProcessEvents(); }
 
 struct TZipCloser {
@@ -248,4 +244,8 @@ bool UnzipFile(const QString& destinationFolder, const QString& archiveName, con
   return Extract(destinationFolder, archiveName, fileName,
                  QStringLiteral("Error: cannot extract file: ") + fileName + QStringLiteral(" in zip file: ") +
                      archiveName + QStringLiteral(" to: ") + destinationFolder + kSupport);
+}
+
+QString WithZipExtension(const QString& name) {
+  return name.contains(QLatin1String(".zip"), Qt::CaseSensitive) ? name : name + QStringLiteral(".zip");
 }

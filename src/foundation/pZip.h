@@ -9,6 +9,10 @@
 // True when at least one file went in; otherwise no archive is left behind.
 bool ZipFolder(const QString& folder, const QString& archiveName, bool includeSubfolders);
 
+// The archive name ZipFolder and UnzipAll use for Name: Name + ".zip" when Name does not
+// contain ".zip" (case-sensitive).
+QString WithZipExtension(const QString& name);
+
 // Extracts every file of the archive into DestinationFolder by its base name (stored folders
 // are not recreated), replacing files of the same name, read-only ones included. ".zip" is
 // appended as for ZipFolder. A missing destination is created one level deep; when that

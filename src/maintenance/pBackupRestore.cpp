@@ -228,7 +228,7 @@ bool mnuiBackupDatabaseClick(TDM_FieldData& dataModule) {
   if (chosen.isEmpty()) return true;
   const QFileInfo chosenInfo(chosen);
   const QString folder = chosenInfo.path();
-  const QString fileName = chosenInfo.fileName();
+  const QString fileName = WithZipExtension(chosenInfo.fileName());
   const QString fullName = AddTrailingBackslash(folder) + fileName;
 
   if (QFileInfo::exists(fullName)) {

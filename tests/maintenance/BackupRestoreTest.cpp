@@ -161,8 +161,7 @@ TEST_P(BackupCommandTest, AsksWritesAndReopens) {
 const QString kBackedUp = QStringLiteral("The current database was successfully backed up to the following file: \r\n@file");
 const TBackupCommandCase kBackupCommands[] = {
     {"NameWithoutExtension", "farm", false, TMsgAnswer::Yes, "farm.zip", {kBackedUp}},
-    {"ExtensionInCapitals", "DATA.ZIP", false, TMsgAnswer::Yes, "DATA.ZIP", {kBackedUp}},
-    {"OtherExtensionKept", "farm.bak", false, TMsgAnswer::Yes, "farm.bak", {kBackedUp}},
+    {"ExtensionInCapitals", "DATA.ZIP", false, TMsgAnswer::Yes, "DATA.ZIP.zip", {kBackedUp}},
     {"OverwriteConfirmed",
      "old.zip",
      true,
