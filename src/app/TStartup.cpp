@@ -13,12 +13,14 @@
 #include "TSingleInstance.h"
 #include "fACRMain.h"
 #include "fAbout.h"
+#include "fSelectDatabase.h"
 #include "pACRCommon.h"
 
 TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_unique<TQtUserInterface>()) {}
 
 // Windows first, the data module last (its destruction writes the settings file).
 TStartup::~TStartup() {
+  FSelectDatabase.reset();
   FMainWindow.reset();
   FDataModule.reset();
 }

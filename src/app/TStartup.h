@@ -25,6 +25,7 @@
 class QApplication;
 class TDM_FieldData;
 class TfrmACRMain;
+class TfrmSelectDatabase;
 class TQtUserInterface;
 
 class TStartup {
@@ -54,6 +55,7 @@ private:
   std::unique_ptr<TQtUserInterface> FUserInterface;
   std::unique_ptr<TDM_FieldData> FDataModule;
   std::unique_ptr<TfrmACRMain> FMainWindow;
+  std::unique_ptr<TfrmSelectDatabase> FSelectDatabase;  // made at its first use, kept
   // State taken from the data module after step 3.
   QString FDatabasePath;
   QString FDatabaseDescription;

@@ -2,12 +2,20 @@
 // beside the shell.
 #include <QApplication>
 
+#include "TQtUserInterface.h"
 #include "TStartup.h"
 #include "fACRMain.h"
+#include "fListEditor.h"
+#include "fSelectDatabase.h"
 #include "wCalculator.h"
 
 void TStartup::JoinScreens() {
+  FUserInterface->SelectDatabaseHandler = [this](QString& description, QString& folder) {
+    return SelectDatabase(*FDataModule, FSelectDatabase, description, folder);
+  };
   TScreenCommands& screens = FMainWindow->Screens;
+  TDM_FieldData* dataModule = FDataModule.get();
+  screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {
     TCalculatorDialog calculator(main);

@@ -67,13 +67,15 @@ QWidget* TfrmDatabaseListEditor::BuildListPage() {
   dbnDatabases = new TDBNavigator;
   dbnDatabases->setObjectName(QStringLiteral("dbnDatabases"));
   dbnDatabases->SetDataSource(&FDataModule.datDatabases);
-  dbnDatabases->SetButtons({TNavButton::nbFirst, TNavButton::nbPrior, TNavButton::nbNext, TNavButton::nbLast,
-                            TNavButton::nbSetBookmark, TNavButton::nbGotoBookmark, TNavButton::nbLocate,
-                            TNavButton::nbSearch});
-  dbnDatabases->SetHints({QStringLiteral("Move to first record"), QStringLiteral("Move to prior record"),
-                          QStringLiteral("Move to next record"), QStringLiteral("Move to last record"),
-                          QStringLiteral("Bookmark current record"), QStringLiteral("Go back to saved bookmark"),
-                          QStringLiteral("Locate a specific record"), QStringLiteral("Search the dataset")});
+  const std::pair<TNavButton, const char*> buttons[] = {
+      {TNavButton::nbFirst, "Move to first record"},         {TNavButton::nbPrior, "Move to prior record"},
+      {TNavButton::nbNext, "Move to next record"},           {TNavButton::nbLast, "Move to last record"},
+      {TNavButton::nbSetBookmark, "Bookmark current record"}, {TNavButton::nbGotoBookmark, "Go back to saved bookmark"},
+      {TNavButton::nbLocate, "Locate a specific record"},    {TNavButton::nbSearch, "Search the dataset"}};
+  QList<TNavButton> shown;
+  for (const auto& [button, hint] : buttons) shown << button;
+  dbnDatabases->SetButtons(shown);
+  for (const auto& [button, hint] : buttons) dbnDatabases->SetHint(button, QString::fromLatin1(hint));
   auto* top = new QHBoxLayout;
   top->addWidget(bitbtnCreate);
   top->addWidget(bitbtnEdit);

@@ -1,0 +1,222 @@
+#include "fListEditor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <memory>
+
+#include "dFieldData.h"
+#include "pCommonDB.h"
+#include "pErrorLog.h"
+#include "pUserInterface.h"
+#include "wAccessible.h"
+#include "wDBGrid.h"
+#include "wDBLookupCombo.h"
+#include "wDBNavigator.h"
+#include "wDataLink.h"
+#include "wFocus.h"
+
+namespace {
+
+const QString kSource = QStringLiteral("frmListEditor");
+QPointer<TfrmListEditor> gEditor;
+
+struct TListChoice {
+  TTable TDM_FieldData::*Table;
+  const char* Caption;
+};
+
+const TListChoice kLists[] = {
+    {&TDM_FieldData::tblChemicalsList, "Chemicals List"},
+    {&TDM_FieldData::tblCropStageList, "Crop Stage List"},
+    {&TDM_FieldData::tblVarietyList, "Crop Variety List"},
+    {&TDM_FieldData::tblCropList, "Crops List"},
+    {&TDM_FieldData::tblDirectionSeededList, "Direction Seeded List"},
+    {&TDM_FieldData::tblFertilizationMethodList, "Fertilization Method List"},
+    {&TDM_FieldData::tblFertilizerTypeList, "Fertilizer Type List"},
+    {&TDM_FieldData::tblFieldSizeUnitsList, "Field Size Units List"},
+    {&TDM_FieldData::tblMachineOperationList, "Machine Operation List"},
+    {&TDM_FieldData::tblPestsList, "Pest Species List"},
+    {&TDM_FieldData::tblRateUnitsList, "Rate Units List"},
+    {&TDM_FieldData::tblStorageLocationList, "Storage Location List"},
+    {&TDM_FieldData::tblTypeOfCoverageList, "Types of Coverage List"},
+    {&TDM_FieldData::tblVolumePerAreaList, "Volume Units List"},
+    {&TDM_FieldData::tblWaterSourceList, "Water Source List"},
+    {&TDM_FieldData::tblWeightUnitsList, "Weight Units List"},
+};
+
+QPushButton* Button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  SetHint(button, hint);
+  return button;
+}
+
+// The two lists whose Default Units are picked from the Rate Units list.
+bool IsPricedList(const TTable& table) {
+  const QString name = table.TableName().toUpper();
+  return name == QStringLiteral("CHEMICALSLIST.DB") || name == QStringLiteral("FERTILIZERTYPELIST.DB");
+}
+
+}  // namespace
+
+TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+      FTable(listTable),
+      FCaption(caption) {
+  setObjectName(QStringLiteral("frmListEditor"));
+  setWindowTitle(QStringLiteral("List Editor"));
+  gbList = new QGroupBox(caption, this);
+  gbList->setObjectName(QStringLiteral("gbList"));
+  bitbtnInsert = Button(QStringLiteral("bitbtnInsert"), QStringLiteral("&Insert"), QStringLiteral("Insert a new record"), gbList);
+  bitbtnSave = Button(QStringLiteral("bitbtnSave"), QStringLiteral("&Save"),
+                      QStringLiteral("Save the changes to the current record"), gbList);
+  bitbtnDelete = Button(QStringLiteral("bitbtnDelete"), QStringLiteral("&Delete"), QStringLiteral("Delete the current record"), gbList);
+  dbnList = new TDBNavigator(gbList);
+  dbnList->setObjectName(QStringLiteral("dbnList"));
+  const std::pair<TNavButton, const char*> buttons[] = {
+      {TNavButton::nbFirst, "Move to first record"},
+      {TNavButton::nbPrior, "Move to prior record"},
+      {TNavButton::nbNext, "Move to next record"},
+      {TNavButton::nbLast, "Move to last record"},
+      {TNavButton::nbCancel, "Cancel changes made to current record"},
+      {TNavButton::nbRefresh, "Refresh the contents of the dataset"},
+      {TNavButton::nbSearch, "Search the dataset"}};
+  QList<TNavButton> shown;
+  for (const auto& [button, hint] : buttons) shown << button;
+  dbnList->SetButtons(shown);
+  for (const auto& [button, hint] : buttons) dbnList->SetHint(button, QString::fromLatin1(hint));
+
+  dbgList = new TDBGrid(gbList);
+  dbgList->setObjectName(QStringLiteral("dbgList"));
+  dbgList->setWordWrap(true);
+  dbgList->setShowGrid(true);
+  SetHint(dbgList, caption);
+  dblcRateUnits = new TDBLookupCombo(gbList);
+  dblcRateUnits->setObjectName(QStringLiteral("dblcRateUnits"));
+  dblcRateUnits->SetStyle(TDBLookupCombo::lsOpen);
+  dblcRateUnits->SetLookupTable(&dataModule.tblRateUnitsList, QStringLiteral("Rate Units"));
+  SetHint(dblcRateUnits, QStringLiteral("Default Units"));
+  dblcRateUnits->hide();
+
+  bitbtnClose = Button(QStringLiteral("bitbtnClose"), QStringLiteral("&Close"), QStringLiteral("Close the List Editor dialog box"), this);
+
+  connect(bitbtnInsert, &QPushButton::clicked, this, &TfrmListEditor::bitbtnInsertClick);
+  connect(bitbtnSave, &QPushButton::clicked, this, &TfrmListEditor::bitbtnSaveClick);
+  connect(bitbtnDelete, &QPushButton::clicked, this, &TfrmListEditor::bitbtnDeleteClick);
+  connect(bitbtnClose, &QPushButton::clicked, this, &QDialog::close);
+
+  // Bound to the list: the grid on the list's data source with its visible fields.
+  FSource.SetDataSet(&FTable);
+  dbnList->SetDataSource(&FSource);
+  dbgList->SetDataSource(&FSource);
+  QList<TDBGridColumn> columns;
+  for (const QString& field : dataModule.ListDisplayFields(FTable)) columns << TDBGridColumn{field, 0, QString()};
+  dbgList->SetColumns(columns);
+  if (IsPricedList(FTable)) dbgList->SetColumnEditor(QStringLiteral("DefaultUnits"), dblcRateUnits);
+
+  setMinimumSize(kMinWidth, kMinHeight);
+  resize(417, 326);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  gEditor = this;
+}
+
+// The controls bound to FSource go before it.
+TfrmListEditor::~TfrmListEditor() {
+  delete gbList;
+  if (gEditor == this) gEditor = nullptr;
+}
+
+TfrmListEditor* frmListEditor() { return gEditor; }
+
+// Below 317 x 350 the dialog snaps back; the group box, the grid and the Close button follow its size.
+void TfrmListEditor::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int w = std::max(width(), kMinWidth);
+  const int h = std::max(height(), kMinHeight);
+  gbList->setGeometry(11, 8, w - 22, h - 80);
+  bitbtnInsert->setGeometry(10, 22, 75, 28);
+  bitbtnSave->setGeometry(90, 22, 75, 28);
+  bitbtnDelete->setGeometry(170, 22, 75, 28);
+  dbnList->move(10, 58);
+  dbgList->setGeometry(10, 92, w - 42, h - 180);
+  const int buttonWidth = bitbtnClose->sizeHint().width();
+  bitbtnClose->setGeometry(w / 2 - buttonWidth / 2, h - 60, buttonWidth, 28);
+}
+
+void TfrmListEditor::bitbtnInsertClick() {
+  try {
+    FTable.Insert();
+  } catch (const std::exception& e) {
+    ShowDataError(e);
+  }
+  TrySetFocus(dbgList);
+}
+
+void TfrmListEditor::bitbtnSaveClick() { PostTable(FTable); }
+
+// A record still being inserted is abandoned instead of deleted.
+void TfrmListEditor::bitbtnDeleteClick() {
+  if (!ConfirmBox(QStringLiteral("Are you sure you want to delete the current record?"))) return;
+  try {
+    if (FTable.State() == TTableState::dsInsert)
+      FTable.Cancel();
+    else
+      FTable.Delete();
+  } catch (const std::exception& e) {
+    ShowDataError(e);
+  }
+}
+
+void TfrmListEditor::StorePendingRecord() {
+  if (FTable.State() != TTableState::dsEdit && FTable.State() != TTableState::dsInsert) return;
+  if (TFieldDataLink::UpdateRecord(&FSource) && PostTable(FTable)) return;
+  LogError(QStringLiteral("Error: cannot save changes to the ") + FCaption + QStringLiteral(" table.") +
+               QStringLiteral("\r") + QStringLiteral("The latest change will be cancelled."),
+           kSource);
+  try {
+    FTable.Cancel();
+  } catch (const std::exception&) {
+    // Closing drops it anyway.
+  }
+}
+
+void TfrmListEditor::closeEvent(QCloseEvent* event) {
+  StorePendingRecord();
+  QDialog::closeEvent(event);
+}
+
+bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption) {
+  try {
+    std::unique_ptr<TfrmListEditor> editor;
+    {
+      TWaitCursor wait;
+      if (!listTable.Active()) listTable.Open();
+      editor = std::make_unique<TfrmListEditor>(dataModule, listTable, caption);
+    }
+    editor->exec();
+    return true;
+  } catch (const std::exception&) {
+    UI().ArrowCursor();
+    LogError(QStringLiteral("Error: cannot initialize the List Editor."), kSource);
+    return false;
+  }
+}
+
+int ListCount() { return int(std::size(kLists)); }
+
+TTable& ListTable(TDM_FieldData& dataModule, int index) { return dataModule.*(kLists[index].Table); }
+
+QString ListCaption(int index) { return QString::fromLatin1(kLists[index].Caption); }
+
+bool ShowListEditor(TDM_FieldData& dataModule, int index) {
+  if (index < 0 || index >= ListCount()) return false;
+  return ShowListEditor(dataModule, ListTable(dataModule, index), ListCaption(index));
+}

@@ -1,0 +1,64 @@
+// The list editor: one modal dialog that edits any lookup list of the common database in
+// a grid, with Insert, Save and Delete.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "eDataSource.h"
+
+class QGroupBox;
+class QPushButton;
+class TDBGrid;
+class TDBLookupCombo;
+class TDBNavigator;
+class TDM_FieldData;
+class TTable;
+
+class TfrmListEditor final : public QDialog {
+  Q_OBJECT
+public:
+  TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption);
+  ~TfrmListEditor() override;
+
+  static constexpr int kMinWidth = 317;
+  static constexpr int kMinHeight = 350;
+
+  void bitbtnInsertClick();
+  void bitbtnSaveClick();
+  void bitbtnDeleteClick();
+
+  QGroupBox* gbList;
+  QPushButton* bitbtnInsert;
+  QPushButton* bitbtnSave;
+  QPushButton* bitbtnDelete;
+  TDBNavigator* dbnList;
+  TDBGrid* dbgList;
+  TDBLookupCombo* dblcRateUnits;  // the Default Units cell editor of the priced lists; else hidden
+  QPushButton* bitbtnClose;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void StorePendingRecord();
+
+  TTable& FTable;
+  TDataSource FSource;
+  QString FCaption;
+};
+
+// The open editor, or null.
+TfrmListEditor* frmListEditor();
+
+// Shows the editor modally on ListTable (a table object of the data module) with Caption.
+// False when it could not be shown (reported).
+bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption);
+
+// The sixteen lists in the order of the main window's Lists menu.
+int ListCount();
+TTable& ListTable(TDM_FieldData& dataModule, int index);
+QString ListCaption(int index);
+// ShowListEditor on the list Index of that order.
+bool ShowListEditor(TDM_FieldData& dataModule, int index);

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "MaintenanceFixture.h"
+#include "dFieldData.h"
+#include "eTable.h"
+#include "fListEditor.h"
+#include "wDBGrid.h"
+#include "wDBLookupCombo.h"
+#include "wDBNavigator.h"
+
+namespace {
+
+class ListEditorTest : public TDataModuleTest {
+protected:
+  // Opens the editor on List and runs Steps once it shows; Steps must leave it closed.
+  bool Edit(int list, std::function<void(TfrmListEditor&)> steps) {
+    QTimer::singleShot(0, [steps] {
+      TfrmListEditor* editor = frmListEditor();
+      ASSERT_NE(editor, nullptr);
+      steps(*editor);
+      if (editor->isVisible()) editor->close();
+    });
+    return ShowListEditor(*DM, list);
+  }
+
+  static QStringList Titles(const TfrmListEditor& editor) {
+    QStringList titles;
+    const auto* model = editor.dbgList->model();
+    for (int c = 0; c < model->columnCount(); ++c) titles << model->headerData(c, Qt::Horizontal).toString();
+    return titles;
+  }
+
+  QStringList Crops() {
+    TTable& t = DM->tblCropList;
+    QStringList names;
+    for (t.First(); !t.Eof(); t.Next()) names << t.FieldByName("Crop").AsString();
+    return names;
+  }
+};
+
+TEST_F(ListEditorTest, MenuOrderCaptionsAndTables) {
+  ASSERT_EQ(ListCount(), 16);
+  EXPECT_EQ(ListCaption(0), "Chemicals List");
+  EXPECT_EQ(&ListTable(*DM, 0), &DM->tblChemicalsList);
+  EXPECT_EQ(ListCaption(12), "Types of Coverage List");
+  EXPECT_EQ(&ListTable(*DM, 15), &DM->tblWeightUnitsList);
+}
+
+TEST_F(ListEditorTest, PlainListsShowTheirNameAndPricedListsPickUnitsFromRateUnits) {
+  QStringList seen;
+  EXPECT_TRUE(Edit(10, [&seen](TfrmListEditor& e) {  // Rate Units
+    seen << e.windowTitle() << e.gbList->title() << Titles(e).join(",");
+    EXPECT_EQ(e.dbgList->ColumnEditor("DefaultUnits"), nullptr);
+    EXPECT_FALSE(e.dblcRateUnits->isVisible());
+    EXPECT_TRUE(e.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(e.dbnList->Button(TNavButton::nbCancel)->toolTip(), "Cancel changes made to current record");
+    EXPECT_EQ(e.bitbtnClose->toolTip(), "Close the List Editor dialog box");
+  }));
+  EXPECT_TRUE(Edit(0, [this, &seen](TfrmListEditor& e) {  // Chemicals
+    seen << e.gbList->title() << Titles(e).join(",");
+    EXPECT_EQ(e.dbgList->ColumnEditor("DefaultUnits"), e.dblcRateUnits);
+    EXPECT_EQ(e.dblcRateUnits->LookupTable(), &DM->tblRateUnitsList);
+  }));
+  EXPECT_EQ(seen, QStringList({"List Editor", "Rate Units List", "Rate Units", "Chemicals List",
+                               "Chemical,Chemical Group,Cost Per Unit,Default Units"}));
+  EXPECT_EQ(frmListEditor(), nullptr);
+}
+
+TEST_F(ListEditorTest, ResizingSnapsBackAndKeepsTheLayoutRule) {
+  EXPECT_TRUE(Edit(3, [](TfrmListEditor& e) {
+    e.resize(200, 200);
+    EXPECT_EQ(e.size(), QSize(317, 350));
+    e.resize(500, 400);
+    EXPECT_EQ(e.gbList->size(), QSize(478, 320));
+    EXPECT_EQ(e.dbgList->size(), QSize(458, 220));
+    EXPECT_EQ(e.bitbtnClose->x(), 250 - e.bitbtnClose->width() / 2);
+  }));
+}
+
+TEST_F(ListEditorTest, ATypedEntryIsStoredWhenTheEditorCloses) {
+  EXPECT_TRUE(Edit(3, [](TfrmListEditor& e) {  // Crops
+    QTest::mouseClick(e.bitbtnInsert, Qt::LeftButton);
+    EXPECT_EQ(e.dbgList->Model()->Table()->State(), TTableState::dsInsert);
+    QTest::keyClick(e.dbgList, Qt::Key_F2);
+    QWidget* box = e.dbgList->ActiveEditor();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClicks(box, "Quinoa");
+    e.close();  // without Save
+  }));
+  EXPECT_TRUE(Crops().contains("Quinoa"));
+  EXPECT_EQ(DM->tblCropList.State(), TTableState::dsBrowse);
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+}
+
+TEST_F(ListEditorTest, DeleteAsksAndAbandonsANewEntryOrDeletesTheRow) {
+  const QStringList before = Crops();
+  ASSERT_FALSE(before.isEmpty());
+  FUI.Answers = {TMsgAnswer::Yes, TMsgAnswer::No, TMsgAnswer::Yes};
+  EXPECT_TRUE(Edit(3, [](TfrmListEditor& e) {
+    QTest::mouseClick(e.bitbtnInsert, Qt::LeftButton);
+    QTest::mouseClick(e.bitbtnDelete, Qt::LeftButton);  // Yes: the new entry is abandoned
+    EXPECT_EQ(e.dbgList->Model()->Table()->State(), TTableState::dsBrowse);
+    e.dbgList->Model()->Table()->First();
+    QTest::mouseClick(e.bitbtnDelete, Qt::LeftButton);  // No
+    QTest::mouseClick(e.bitbtnDelete, Qt::LeftButton);  // Yes: the first row goes
+  }));
+  EXPECT_EQ(FUI.Texts(), QStringList(3, "Are you sure you want to delete the current record?"));
+  QStringList expected = before;
+  expected.removeFirst();
+  EXPECT_EQ(Crops(), expected);
+}
+
+TEST_F(ListEditorTest, UnknownListIsRefused) { EXPECT_FALSE(ShowListEditor(*DM, 16)); }
+
+}  // namespace
