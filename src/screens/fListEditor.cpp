@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "dFieldData.h"
+#include "eField.h"
 #include "pCommonDB.h"
 #include "pErrorLog.h"
 #include "pUserInterface.h"

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 
 #include "dFieldData.h"
+#include "eField.h"
 #include "eQuery.h"
 #include "fACRMain.h"
 #include "fAbout.h"

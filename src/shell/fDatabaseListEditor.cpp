@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "dFieldData.h"
+#include "eField.h"
 #include "pCommonDB.h"
 #include "pErrorLog.h"
 #include "pRemoveDatabase.h"

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dFieldData.h"
+#include "eField.h"
 #include "eQuery.h"
 #include "fDatabaseListEditor.h"
 #include "pErrorLog.h"

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
 #include "MaintenanceFixture.h"
 #include "dFieldData.h"
+#include "eField.h"
 #include "eTable.h"
 #include "fListEditor.h"
 #include "wDBGrid.h"

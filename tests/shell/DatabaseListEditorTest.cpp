@@ -15,6 +15,7 @@
 #include "MaintenanceFixture.h"
 #include "ShellTestUtil.h"
 #include "dFieldData.h"
+#include "eField.h"
 #include "eTable.h"
 #include "fDatabaseListEditor.h"
 #include "fSelectDatabase.h"

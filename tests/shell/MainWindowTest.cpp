@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
@@ -17,6 +18,8 @@
 #include "ScriptedUserInterface.h"
 #include "ShellTestUtil.h"
 #include "dFieldData.h"
+#include "eField.h"
+#include "eTable.h"
 #include "fACRMain.h"
 #include "fAbout.h"
 #include "pACRCommon.h"
@@ -203,6 +206,7 @@ TEST_F(MainWindowTest, ListsSubmenuOpensEachListInMenuOrder) {
 
 TEST_F(MainWindowTest, WithoutTheFieldDataScreenFindTellsAndExportAndResetDoNoHarm) {
   const QString gridFile = GetGridSettingsFile();
+  QDir().mkpath(QFileInfo(gridFile).path());
   WriteText(gridFile, "[ACRFieldGrid]\n");
   W->mnuiFindFirst->trigger();
   W->mnuiFindNext->trigger();
@@ -283,23 +287,23 @@ TEST_F(MainWindowTest, BoxIgnoresDelete) {
 }
 
 TEST_F(MainWindowTest, BackupFromTheMenuAddsTheExtensionAndAnOverwriteAnsweredNoKeepsTheFile) {
-  const QString folder = GetBackupFolder();
-  FUI.Files = {folder + "/spring"};
+  const QString folder = GetBackupFolder();  // with its trailing separator
+  FUI.Files = {folder + "spring"};
   W->mnuiBackup->trigger();
-  ASSERT_TRUE(QFile::exists(folder + "/spring.zip")) << FUI.Texts().join("|").toStdString();
+  ASSERT_TRUE(QFile::exists(folder + "spring.zip")) << FUI.Texts().join("|").toStdString();
   EXPECT_EQ(FUI.Texts(),
             QStringList({"The current database was successfully backed up to the following file: \r\n" + folder +
-                         "/spring.zip"}));
-  const QByteArray first = ReadBytes(folder + "/spring.zip");
+                         "spring.zip"}));
+  const QByteArray first = ReadBytes(folder + "spring.zip");
 
   FUI.Clear();
-  FUI.Files = {folder + "/spring.zip"};
+  FUI.Files = {folder + "spring.zip"};
   FUI.Answers = {TMsgAnswer::No};
   W->mnuiBackup->trigger();
-  EXPECT_EQ(FUI.Texts(), QStringList({"The file: " + folder + "/spring.zip already exits.\r\n\r\nDo you want to "
+  EXPECT_EQ(FUI.Texts(), QStringList({"The file: " + folder + "spring.zip already exits.\r\n\r\nDo you want to "
                                       "overwrite this file?",
                                       "Backup was cancelled as requested."}));
-  EXPECT_EQ(ReadBytes(folder + "/spring.zip"), first);
+  EXPECT_EQ(ReadBytes(folder + "spring.zip"), first);
   EXPECT_TRUE(DM->tblFields.Active());
 }
 
@@ -308,7 +312,7 @@ TEST_F(MainWindowTest, RestoreCancelledAndDoneRefreshTheBox) {
   const QString source = AddDatabase("Old Farm");
   AddField(source, 900, "Back Forty");
   const QString archive = App("old.zip");
-  ASSERT_TRUE(ZipFolder(source, archive));
+  ASSERT_TRUE(ZipFolder(source, archive, false));
   ASSERT_TRUE(DM->tblDatabases.Locate("Description", "Old Farm", {TLocateMatch::lmExact, true}));
   DM->tblDatabases.Delete();
   ASSERT_TRUE(QDir(source).removeRecursively());
