@@ -14,6 +14,7 @@
 #include "TSingleInstance.h"
 #include "fACRMain.h"
 #include "fAbout.h"
+#include "fImportParadox.h"
 #include "pACRCommon.h"
 
 TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_unique<TQtUserInterface>()) {}
@@ -79,6 +80,7 @@ void TStartup::CreateMainWindow() {
   TDM_FieldData* dataModule = FDataModule.get();
   FMainWindow->DatabaseListProvider = [dataModule] { return CatalogueDescriptions(*dataModule); };
   FMainWindow->OnSaveAllChanges = [dataModule] { SaveAllChanges(*dataModule, 0); };
+  SetImportParadoxDataModule(dataModule);
   FMainWindow->FormCreate(FDatabaseDescription);
 }
 

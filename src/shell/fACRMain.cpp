@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "fAbout.h"
+#include "fImportParadox.h"
 #include "pACRCommon.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
@@ -123,6 +124,8 @@ void TfrmACRMain::BuildMenus() {
   QMenu* utilities = menuBar()->addMenu(QStringLiteral("&Utilities"));
   mnuiBackup = utilities->addAction(QStringLiteral("&Backup Current Database"));
   mnuiRestore = utilities->addAction(QStringLiteral("Restore Database"));
+  mnuiImportParadox = utilities->addAction(QStringLiteral("Import Paradox Database..."));
+  connect(mnuiImportParadox, &QAction::triggered, this, [this] { mnuiImportParadoxDatabaseClick(*this); });
   utilities->addSeparator();
   mnuiOptimize = utilities->addAction(QStringLiteral("&Optimize Databases"));
 

@@ -65,6 +65,7 @@ public:
   QAction* mnuiResetGrid;
   QAction* mnuiBackup;
   QAction* mnuiRestore;
+  QAction* mnuiImportParadox;
   QAction* mnuiOptimize;
   QAction* mnuiReportManager;
   QAction* mnuiAbout;
