@@ -262,6 +262,10 @@ TValue ReadValue(pxdoc_t* px, const pxfield_t& f, unsigned char* data, const TMe
     v.Kind = 'E';
     v.Text = std::move(why);
   };
+  // An empty value is all zero bytes; pxlib's own test reads past short fields.
+  bool empty = true;
+  for (int i = 0; i < f.px_flen && empty; ++i) empty = data[i] == 0;
+  if (empty) return v;
   switch (f.px_ftype) {
     case pxfAlpha: {
       char* text = nullptr;
