@@ -271,7 +271,9 @@ TEST_F(ImportParadoxTest, RandomByteFlipsNeverCrashAndChangeNothingUntilConfirme
     FUI.Clear();
     FUI.Answers = {TMsgAnswer::No};
     QString folder;
-    const TMaintenanceResult result = ImportParadoxDatabase(*DM, Source, QString(), QStringLiteral("Flip"), folder);
+    // A flip can make pxlib loop: the helper is stopped at its time limit, kept short here.
+    const TMaintenanceResult result =
+        ImportParadoxDatabase(*DM, Source, QString(), QStringLiteral("Flip"), folder, 5000);
     ASSERT_NE(result, mtrDone) << "run " << run;
     if (result == mtrFailed) {
       ++failures;
