@@ -131,6 +131,7 @@ void TfrmACRMain::BuildMenus() {
   QMenu* utilities = menuBar()->addMenu(QStringLiteral("&Utilities"));
   mnuiBackup = utilities->addAction(QStringLiteral("&Backup Current Database"));
   mnuiRestore = utilities->addAction(QStringLiteral("Restore Database"));
+  mnuiImportParadox = utilities->addAction(QStringLiteral("Import Paradox Database..."));
   utilities->addSeparator();
   mnuiOptimize = utilities->addAction(QStringLiteral("&Optimize Databases"));
 

@@ -107,6 +107,7 @@ public:
   QAction* mnuiResetGrid;
   QAction* mnuiBackup;
   QAction* mnuiRestore;
+  QAction* mnuiImportParadox;
   QAction* mnuiOptimize;
   QAction* mnuiReportManager;
   QAction* mnuiAbout;
@@ -136,6 +137,7 @@ private:
   void ResetGridClick();
   void BackupClick();
   void RestoreClick();
+  void ImportParadoxClick();
   void OptimizeClick();
   void ReportManager1Click();
   void ListClick(int index);

@@ -14,6 +14,7 @@
 #include "pBackupRestore.h"
 #include "pCommonDB.h"
 #include "pErrorLog.h"
+#include "pImportParadox.h"
 #include "pOptimize.h"
 #include "pUserInterface.h"
 
@@ -84,6 +85,7 @@ void TfrmACRMain::ConnectCommands() {
   connect(mnuiResetGrid, &QAction::triggered, this, &TfrmACRMain::ResetGridClick);
   connect(mnuiBackup, &QAction::triggered, this, &TfrmACRMain::BackupClick);
   connect(mnuiRestore, &QAction::triggered, this, &TfrmACRMain::RestoreClick);
+  connect(mnuiImportParadox, &QAction::triggered, this, &TfrmACRMain::ImportParadoxClick);
   connect(mnuiOptimize, &QAction::triggered, this, &TfrmACRMain::OptimizeClick);
   connect(mnuiReportManager, &QAction::triggered, this, &TfrmACRMain::ReportManager1Click);
   connect(sbReports, &QAction::triggered, this, &TfrmACRMain::ReportManager1Click);
@@ -155,6 +157,14 @@ void TfrmACRMain::BackupClick() {
 void TfrmACRMain::RestoreClick() {
   if (!FDataModule) return;
   mnuiRestoreDatabaseClick(*FDataModule);
+  RefreshDatabaseBox();
+  ShowCurrentDatabase();
+}
+
+// The new database is catalogued; the current one stays open.
+void TfrmACRMain::ImportParadoxClick() {
+  if (!FDataModule) return;
+  mnuiImportParadoxDatabaseClick(*FDataModule);
   RefreshDatabaseBox();
   ShowCurrentDatabase();
 }

@@ -103,6 +103,10 @@ TEST_F(MainWindowTest, MenusAndShortcuts) {
   EXPECT_EQ(W->mnuiFindNext->shortcut(), QKeySequence(Qt::Key_F3));
   EXPECT_EQ(W->mnuiLists.size(), 16);
   EXPECT_EQ(W->mnuiLists[14]->text(), "&Water Source");
+  QStringList utilities;
+  for (QAction* a : W->menuBar()->actions()[5]->menu()->actions()) utilities << a->text();
+  EXPECT_EQ(utilities, QStringList({"&Backup Current Database", "Restore Database", "Import Paradox Database...", "",
+                                    "&Optimize Databases"}));
 }
 
 TEST_F(MainWindowTest, ClosingStoresPendingEditsAndEndsTheLoop) {
@@ -127,7 +131,7 @@ TEST_F(MainWindowTest, ClosingStoresPendingEditsAndEndsTheLoop) {
 struct TCommandCase {
   const char* Name;
   QAction* TfrmACRMain::*Action;
-  const char* Seen;  // the first box text, or "join:<name>" for a joined command
+  const char* Seen;  // the first box text, "join:<name>" for a joined command, or "call:<seam call>"
   friend void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.Name; }
 };
 
@@ -163,6 +167,8 @@ TEST_P(MainWindowCommand, ReachesItsWork) {
   const QString seen = QString::fromLatin1(c.Seen);
   if (seen.startsWith("join:")) {
     EXPECT_EQ(joins, QStringList({seen})) << FUI.Texts().join("|").toStdString();
+  } else if (seen.startsWith("call:")) {
+    EXPECT_TRUE(FUI.Calls.contains(seen.mid(5))) << FUI.Calls.join("|").toStdString();
   } else {
     ASSERT_FALSE(FUI.Texts().isEmpty()) << FUI.Calls.join("|").toStdString();
     EXPECT_TRUE(FUI.Texts().first().startsWith(seen)) << FUI.Texts().first().toStdString();
@@ -186,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Are you sure you want to reset the Grid settings to the default?"},
         TCommandCase{"Restore", &TfrmACRMain::mnuiRestore,
                      "Are you sure you want to OVERWRITE an existing database with a previous one?"},
+        TCommandCase{"ImportParadox", &TfrmACRMain::mnuiImportParadox,
+                     "call:ChooseFolder(Select the folder of the Paradox database)"},
         TCommandCase{"Optimize", &TfrmACRMain::mnuiOptimize, "Optimizing the current database could take several minutes."},
         TCommandCase{"ReportManager", &TfrmACRMain::mnuiReportManager, "join:Reports:1"},
         TCommandCase{"ReportsButton", &TfrmACRMain::sbReports, "join:Reports:1"},
