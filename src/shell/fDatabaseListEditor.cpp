@@ -257,6 +257,12 @@ void TfrmDatabaseListEditor::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+// The page shown first gets its focus once the editor is up (a hidden box cannot take it).
+void TfrmDatabaseListEditor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  TrySetFocus(nbPages->currentIndex() == pgEdit ? static_cast<QWidget*>(edtDescription) : dbgDatabases);
+}
+
 // Escape presses Cancel on the edit page and closes the editor on the list page.
 void TfrmDatabaseListEditor::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -113,7 +113,7 @@ TEST_F(DatabaseListEditorTest, ForNewStartsOnAnEmptyEntryAndSaveCreatesTheDataba
     EXPECT_EQ(e.nbPages->currentIndex(), TfrmDatabaseListEditor::pgEdit);
     EXPECT_TRUE(e.edtDescription->text().isEmpty());
     EXPECT_TRUE(e.edtPath->text().isEmpty());
-    EXPECT_TRUE(e.edtDescription->hasFocus());
+    EXPECT_EQ(e.focusWidget(), e.edtDescription);
     QTest::keyClicks(e.edtDescription, "Rented Land");
     QTest::mouseClick(e.bitbtnSave, Qt::LeftButton);
     EXPECT_EQ(e.nbPages->currentIndex(), TfrmDatabaseListEditor::pgList);
@@ -138,7 +138,7 @@ TEST_F(DatabaseListEditorTest, RemoveDisablesCloseAndOpeningAnotherRowReopensTab
   EXPECT_TRUE(Run(false, [this](TfrmDatabaseListEditor& e) {
     QTest::mouseClick(e.bitbtnRemove, Qt::LeftButton);
     EXPECT_FALSE(e.bitbtnClose->isEnabled());
-    EXPECT_TRUE(e.dbgDatabases->hasFocus());
+    EXPECT_EQ(e.focusWidget(), e.dbgDatabases);
     EXPECT_FALSE(DM->tblFields.Active());
     ASSERT_TRUE(Locate("Main Database"));
     QTest::mouseClick(e.bitbtnOpen, Qt::LeftButton);
