@@ -35,9 +35,9 @@ const TNavInfo kNav[] = {
     {TNavButton::nbRefresh, "\u21BB", "Refresh", "Refresh the contents of the dataset"},
     {TNavButton::nbSetBookmark, "\u2691", "Bookmark", "Bookmark current record"},
     {TNavButton::nbGotoBookmark, "\u21A9", "GotoBookmark", "Go back to saved bookmark"},
-    {TNavButton::nbLocate, "\U0001F50D", "Locate", "Locate a specific record"},
-    {TNavButton::nbSearch, "\u2026", "Search", "Search the table"},
-    {TNavButton::nbFilter, "\u2AE9", "Filter", "Filter the dataset"},
+    {TNavButton::nbLocate, "Find", "Locate", "Locate a specific record"},
+    {TNavButton::nbSearch, "Search", "Search", "Search the table"},
+    {TNavButton::nbFilter, "Filter", "Filter", "Filter the dataset"},
 };
 
 const TNavInfo& Info(TNavButton b) { return kNav[int(b)]; }

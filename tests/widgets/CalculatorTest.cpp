@@ -8,6 +8,7 @@ struct TCalcCase {
   const char* Keys;     // typed on the dialog
   const char* Display;  // shown afterwards
 };
+inline void PrintTo(const TCalcCase& c, std::ostream* os) { *os << c.Keys; }
 
 class CalculatorKeysTest : public ::testing::TestWithParam<TCalcCase> {
 protected:

@@ -12,6 +12,7 @@ struct TDateCase {
   const char* Typed;
   QDate Stored;  // invalid: refused
 };
+inline void PrintTo(const TDateCase& c, std::ostream* os) { *os << c.Typed; }
 
 class DateBoxTest : public TWidgetTest, public ::testing::WithParamInterface<TDateCase> {
 protected:
