@@ -911,7 +911,7 @@ bool TTable::Delete() {
     return true;
   }
   if (d->View.empty() || d->Pos < 0)
-    d->Raise(QStringLiteral("cannot delete from an empty table"), EDatabaseError::ekState);
+    d->Raise(QStringLiteral("Cannot perform this operation on an empty dataset"), EDatabaseError::ekState);
   d->CheckWritable();
   if (!d->DetailsToBrowse()) return false;
   if (!d->RunEvent(BeforeDelete)) return false;

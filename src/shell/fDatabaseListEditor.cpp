@@ -118,11 +118,11 @@ QWidget* TfrmDatabaseListEditor::BuildListPage() {
 QWidget* TfrmDatabaseListEditor::BuildEditPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("pgEdit"));
-  auto* lblDescription = new QLabel(QStringLiteral("Database &Description:"));
+  auto* lblDescription = new QLabel(QStringLiteral("Database Description:"));
   edtDescription = new QLineEdit;
   edtDescription->setObjectName(QStringLiteral("edtDescription"));
   SetLabel(lblDescription, edtDescription);
-  auto* lblPath = new QLabel(QStringLiteral("Database &Path:"));
+  auto* lblPath = new QLabel(QStringLiteral("Database Path:"));
   edtPath = new QLineEdit;
   edtPath->setObjectName(QStringLiteral("edtPath"));
   edtPath->setReadOnly(true);

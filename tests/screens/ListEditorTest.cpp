@@ -120,6 +120,21 @@ TEST_F(ListEditorTest, DeleteAsksAndAbandonsANewEntryOrDeletesTheRow) {
   EXPECT_EQ(Crops(), expected);
 }
 
+TEST_F(ListEditorTest, DeleteOnAnEmptyListAsksThenFailsWithTheDataError) {
+  TTable& units = DM->tblWeightUnitsList;
+  if (!units.Active()) units.Open();
+  while (!units.IsEmpty()) {
+    units.First();
+    units.Delete();
+  }
+  FUI.Answers = {TMsgAnswer::Yes};
+  EXPECT_TRUE(Edit(15, [](TfrmListEditor& e) { QTest::mouseClick(e.bitbtnDelete, Qt::LeftButton); }));
+  ASSERT_EQ(FUI.Texts().size(), 2) << FUI.Texts().join("|").toStdString();
+  EXPECT_EQ(FUI.Texts()[0], "Are you sure you want to delete the current record?");
+  EXPECT_TRUE(FUI.Texts()[1].contains("Cannot perform this operation on an empty dataset")) << FUI.Texts()[1].toStdString();
+  EXPECT_TRUE(units.IsEmpty());
+}
+
 TEST_F(ListEditorTest, UnknownListIsRefused) { EXPECT_FALSE(ShowListEditor(*DM, 16)); }
 
 }  // namespace
