@@ -21,41 +21,12 @@
 #include <QTemporaryDir>
 
 #include "GeneratedDatabase.h"
+#include "YesUserInterface.h"
 #include "dFieldData.h"
 #include "eField.h"
 #include "pCommon.h"
 
 namespace {
-
-// Answers every question with Yes and shows nothing.
-class TYesUserInterface final : public IUserInterface {
-public:
-  int Errors = 0;
-  TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString&, TMsgButtons) override {
-    if (kind == TMsgKind::Error) {
-      ++Errors;
-      std::fprintf(stderr, "error shown: %s\n", qPrintable(text));
-    }
-    return TMsgAnswer::Yes;
-  }
-  bool InputBox(const QString&, const QString&, QString&) override { return false; }
-  QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override {
-    return {};
-  }
-  QString ChooseFolder(const QString&, const QString&) override { return {}; }
-  bool SelectDatabase(QString&, QString&) override { return false; }
-  void Beep() override {}
-  void PushWaitCursor() override {}
-  void PopCursor() override {}
-  void ArrowCursor() override {}
-  void ProcessEvents() override {}
-  void ShowProgress(const QString&, int) override {}
-  void ShowProgressEx(const QString&, const QString&, int, int) override {}
-  void StepProgress() override {}
-  void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
-  void HideProgress() override {}
-};
 
 // A private copy of the generated database with the data module open on it.
 struct TModuleOnCopy {

@@ -17,35 +17,13 @@ extern "C" {
 #include "pImportParadox.h"
 #include "pUpdateACR.h"
 #include "pUserInterface.h"
+#include "YesUserInterface.h"
 
 namespace {
 
 constexpr int kFields = 5000;
 constexpr int kCrops = 50000;
 constexpr int kDetailRows = 400000;
-
-// Answers Yes to the import's confirmation; everything else is silent.
-class TYesInterface final : public IUserInterface {
-public:
-  TMsgAnswer MessageBox(TMsgKind, const QString&, const QString&, TMsgButtons buttons) override {
-    return buttons == TMsgButtons::OK ? TMsgAnswer::OK : TMsgAnswer::Yes;
-  }
-  bool InputBox(const QString&, const QString&, QString&) override { return false; }
-  QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseFolder(const QString&, const QString&) override { return {}; }
-  bool SelectDatabase(QString&, QString&) override { return false; }
-  void Beep() override {}
-  void PushWaitCursor() override {}
-  void PopCursor() override {}
-  void ArrowCursor() override {}
-  void ProcessEvents() override {}
-  void ShowProgress(const QString&, int) override {}
-  void ShowProgressEx(const QString&, const QString&, int, int) override {}
-  void StepProgress() override {}
-  void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
-  void HideProgress() override {}
-};
 
 void CopyTree(const QString& from, const QString& to) {
   QDir().mkpath(to);
@@ -103,7 +81,7 @@ void BM_ImportParadoxFarm(benchmark::State& state) {
   QDir().mkpath(farm);
   WriteFarm(farm);
   SetAppFolder(app);
-  TYesInterface ui;
+  TYesUserInterface ui;
   SetUserInterface(&ui);
   {
     TDM_FieldData dm;
