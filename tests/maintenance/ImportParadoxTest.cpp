@@ -214,6 +214,8 @@ TEST_F(ImportParadoxTest, MenuCommandAsksAgainForABlankOrTakenDescription) {
 // ---- Hostile files: each is a clear error, and nothing outside the scratch folder changes.
 
 enum class THostile { Truncated, AbsurdCounts, NotATable };
+const char* const kHostileNames[] = {"Truncated", "AbsurdCounts", "NotATable"};
+void PrintTo(THostile h, std::ostream* os) { *os << kHostileNames[int(h)]; }
 
 class ImportHostileTest : public ImportParadoxTest, public ::testing::WithParamInterface<THostile> {};
 
@@ -240,7 +242,8 @@ TEST_P(ImportHostileTest, DamagedTableIsReportedAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ImportHostileTest,
-                         ::testing::Values(THostile::Truncated, THostile::AbsurdCounts, THostile::NotATable));
+                         ::testing::Values(THostile::Truncated, THostile::AbsurdCounts, THostile::NotATable),
+                         [](const auto& info) { return std::string(kHostileNames[int(info.param)]); });
 
 TEST_F(ImportParadoxTest, RandomByteFlipsNeverCrashAndChangeNothingUntilConfirmed) {
   {

@@ -12,6 +12,7 @@
 namespace {
 
 struct TTypeCase {
+  friend void PrintTo(const TTypeCase& c, std::ostream* os) { *os << c.Name; }
   const char* Name;
   TFieldType Type;
 };
