@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Exif, OrientationTest,
                          ::testing::Values(TOrientationCase{1, "red", "green"}, TOrientationCase{2, "green", "red"},
                                            TOrientationCase{3, "white", "blue"}, TOrientationCase{4, "blue", "white"},
                                            TOrientationCase{5, "red", "blue"}, TOrientationCase{6, "blue", "red"},
-                                           TOrientationCase{7, "white", "green"}, TOrientationCase{8, "green", "white"}));
+                                           TOrientationCase{7, "white", "green"}, TOrientationCase{8, "green", "white"}),
+                         [](const auto& info) { return "orientation" + std::to_string(info.param.Orientation); });
 
 TEST(PictureLoaderTest, ScaleIsTheLargestThatStillCoversTheView) {
   // libjpeg rounds scaled sizes up: 4279 / 8 gives 535.
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 12000 x 10000 declared: 120 megapixels.
         TRefusalCase{"bomb", [] { return JpegDeclaring(12000, 10000); }, TPictureError::peTooLarge},
         // A PNG header declaring 20000 x 20000, read through Qt's readers.
-        TRefusalCase{"pngBomb", [] { return PngDeclaring(20000, 20000); }, TPictureError::peTooLarge}));
+        TRefusalCase{"pngBomb", [] { return PngDeclaring(20000, 20000); }, TPictureError::peTooLarge}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PictureLoaderTest, JustOverTheLimitIsABombAndAMissingFileIsUnreadable) {
   EXPECT_EQ(DecodePicture(JpegDeclaring(10000, 10001), kView).Error, TPictureError::peTooLarge);
