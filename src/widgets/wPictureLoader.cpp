@@ -152,6 +152,11 @@ TPictureLoad DecodeJpeg(const QByteArray& data, const QSize& fill) {
   result.ScaleDenominator = fill.isEmpty() ? 1 : JpegScaleDenominator(result.FullSize, upright);
   info.scale_num = 1;
   info.scale_denom = unsigned(result.ScaleDenominator);
+  if (result.ScaleDenominator > 1) {
+    // A picture shrunk for the view: the fast transform and plain upsampling lose nothing visible.
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+  }
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
