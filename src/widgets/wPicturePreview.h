@@ -15,6 +15,9 @@ public:
   void ShowFile(const QString& path);
 };
 
+// True when every pattern of a chooser filter ("Name (*.a *.b);;...") names a picture file.
+bool IsPictureFilter(const QString& filter);
+
 // Puts a preview beside the list of Dialog (switched to Qt's own dialog, which has room
 // for it) that follows the file under the cursor.
 TPicturePreview* AttachPicturePreview(QFileDialog& dialog);

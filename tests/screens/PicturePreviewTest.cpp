@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "PictureFiles.h"
+#include "fPicturesPage.h"
 #include "wPicturePreview.h"
 
 namespace {
@@ -31,6 +32,14 @@ TEST(PicturePreviewTest, FollowsTheChoosersFileAndShowsPhotosUpright) {
   emit dialog.currentChanged(notes);
   EXPECT_TRUE(preview->pixmap().isNull());
   EXPECT_TRUE(preview->toolTip().isEmpty());
+}
+
+TEST(PicturePreviewTest, OnlyPictureChoosersGetOne) {
+  EXPECT_TRUE(IsPictureFilter(QtFileFilter(QString::fromLatin1(kPictureFilter))));
+  EXPECT_TRUE(IsPictureFilter(QStringLiteral("Photos (*.JPG)")));
+  EXPECT_FALSE(IsPictureFilter(QStringLiteral("Zip files (*.zip);;All files (*)")));
+  EXPECT_FALSE(IsPictureFilter(QStringLiteral("Pictures (*.jpg);;All files (*)")));
+  EXPECT_FALSE(IsPictureFilter(QString()));
 }
 
 }  // namespace
