@@ -227,15 +227,18 @@ TPictureLoad DecodePicture(const QByteArray& data, const QSize& fill) {
 }
 
 TPictureLoad LoadPictureFile(const QString& path, const QSize& fill) {
+  TPictureLoad result;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    TPictureLoad result;
     result.Error = TPictureError::peUnreadable;
+    return result;
+  }
+  if (file.size() > kMaxPictureFileBytes) {
+    result.Error = TPictureError::peTooLarge;
     return result;
   }
   const QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    TPictureLoad result;
     result.Error = TPictureError::peUnreadable;
     return result;
   }

@@ -10,11 +10,13 @@
 #include <QString>
 
 inline constexpr qint64 kMaxPicturePixels = 100'000'000;
+// Files larger than this are not read at all.
+inline constexpr qint64 kMaxPictureFileBytes = 256LL * 1024 * 1024;
 
 enum class TPictureError {
   peNone,
   peUnreadable,   // the file cannot be opened or read
-  peTooLarge,     // the declared size is over kMaxPicturePixels
+  peTooLarge,     // the declared size is over kMaxPicturePixels, or the file over kMaxPictureFileBytes
   peUndecodable,  // no reader understands it, or the data is damaged
 };
 

@@ -1,5 +1,6 @@
 #include "PictureFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -7,8 +8,29 @@
 #include <QFile>
 #include <QPainter>
 
-QByteArray JpegBytes(const QImage& image, int orientation, int quality) {
+namespace {
+
+// Image as four-byte CMYK rows in the Adobe form (inverted: 255 is no ink).
+QByteArray AdobeCmyk(const QImage& image) {
+  QByteArray rows;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int top = std::max({qRed(p), qGreen(p), qBlue(p)});
+      for (int ink : {top - qRed(p), top - qGreen(p), top - qBlue(p), 255 - top}) rows.append(char(255 - ink));
+    }
+  return rows;
+}
+
+}  // namespace
+
+QByteArray JpegBytes(const QImage& image, int orientation, int quality) { return JpegBytes(image, orientation, quality, false); }
+
+QByteArray CmykJpegBytes(const QImage& image) { return JpegBytes(image, 0, 90, true); }
+
+QByteArray JpegBytes(const QImage& image, int orientation, int quality, bool cmyk) {
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  const QByteArray cmykRows = cmyk ? AdobeCmyk(rgb) : QByteArray();
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -18,8 +40,8 @@ QByteArray JpegBytes(const QImage& image, int orientation, int quality) {
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = JDIMENSION(rgb.width());
   info.image_height = JDIMENSION(rgb.height());
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = cmyk ? 4 : 3;
+  info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
@@ -31,7 +53,8 @@ QByteArray JpegBytes(const QImage& image, int orientation, int quality) {
     jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
   }
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<uchar*>(rgb.constScanLine(int(info.next_scanline)));
+    JSAMPROW row = cmyk ? reinterpret_cast<uchar*>(const_cast<char*>(cmykRows.constData())) + info.next_scanline * 4 * info.image_width
+                        : const_cast<uchar*>(rgb.constScanLine(int(info.next_scanline)));
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);

@@ -9,6 +9,9 @@
 
 // JPEG bytes of Image; with Orientation (1 to 8) an APP1 EXIF block carrying it.
 QByteArray JpegBytes(const QImage& image, int orientation = 0, int quality = 90);
+QByteArray JpegBytes(const QImage& image, int orientation, int quality, bool cmyk);
+// A CMYK JPEG of Image, inverted as Adobe writes it (with its Adobe marker).
+QByteArray CmykJpegBytes(const QImage& image);
 // Writes Bytes to Path; false when it cannot.
 bool WriteBytes(const QString& path, const QByteArray& bytes);
 // A picture with four coloured quarters: top left red, top right green, bottom left blue,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "PictureFiles.h"
@@ -68,6 +69,11 @@ TEST(PictureLoaderTest, ColourAndGreyJpegsAndOtherFormatsDecodeInFullColour) {
   ASSERT_EQ(grey.Error, TPictureError::peNone);
   EXPECT_FALSE(grey.Image.isNull());
 
+  const TPictureLoad cmyk = DecodePicture(CmykJpegBytes(Quarters(64, 64)), QSize());
+  ASSERT_EQ(cmyk.Error, TPictureError::peNone);
+  for (const auto& [x, y, colour] : {std::tuple{4, 4, "red"}, {60, 4, "green"}, {4, 60, "blue"}, {60, 60, "white"}})
+    EXPECT_EQ(NearestQuarterColour(cmyk.Image.pixel(x, y)), QLatin1String(colour)) << x << "," << y;
+
   QTemporaryDir dir;
   const QString bmp = dir.filePath(QStringLiteral("field.bmp"));
   ASSERT_TRUE(Quarters(40, 20).save(bmp, "BMP"));
@@ -115,8 +121,16 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusalCase{"pngBomb", [] { return PngDeclaring(20000, 20000); }, TPictureError::peTooLarge}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(PictureLoaderTest, JustOverTheLimitIsABombAndAMissingFileIsUnreadable) {
+TEST(PictureLoaderTest, JustOverTheLimitsIsTooLargeAndAMissingFileIsUnreadable) {
   EXPECT_EQ(DecodePicture(JpegDeclaring(10000, 10001), kView).Error, TPictureError::peTooLarge);
+  // A file past the byte limit is not even read (sparse: it takes no room).
+  QTemporaryDir dir;
+  QFile huge(dir.filePath(QStringLiteral("huge.jpg")));
+  ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(huge.write(JpegBytes(Quarters(16, 16))) > 0);
+  ASSERT_TRUE(huge.resize(kMaxPictureFileBytes + 1));
+  huge.close();
+  EXPECT_EQ(LoadPictureFile(huge.fileName(), kView).Error, TPictureError::peTooLarge);
   // At the limit the header passes; the missing data then fails the decoding (at 1/8 scale).
   EXPECT_EQ(DecodePicture(JpegDeclaring(10000, 10000), kView).Error, TPictureError::peUndecodable);
   EXPECT_EQ(LoadPictureFile(QStringLiteral("/no/such/folder/picture.jpg"), kView).Error, TPictureError::peUnreadable);
