@@ -171,6 +171,7 @@ TEST_F(PicturesPageTest, InsertCopiesUnderTheNextFreeNameAndShowsThePhoto) {
   // The chooser started in the Pictures folder and now starts where the photo was.
   EXPECT_EQ(TPicturesPage::ChooserFolder(), Outside.path());
   EXPECT_EQ(FUI.Calls.filter("ChooseOpenFile").size(), 1);
+  EXPECT_EQ(FUI.CursorDepth, 0);
 }
 
 TEST_F(PicturesPageTest, AFileAlreadyInThePicturesFolderIsRecordedWhereItIs) {
@@ -281,6 +282,7 @@ TEST_F(PicturesPageTest, ASlashInTheFieldNameFailsTheCopyAndRecordsNothing) {
   EXPECT_EQ(DM->tblPictures.RecordCount(), 0);
   EXPECT_TRUE(FileNames(Pictures).isEmpty());
   EXPECT_FALSE(QDir(Pictures + "/North").exists());
+  EXPECT_EQ(FUI.CursorDepth, 0);
 }
 
 // Files that cannot be shown are refused before anything is copied or recorded.
