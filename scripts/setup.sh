@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libsqlite3-dev libzip-dev libjpeg-dev libxlsxwriter-dev pxlib-dev
+  qt6-base-dev qt6-svg-dev libsqlite3-dev libzip-dev libjpeg-dev libexif-dev libxlsxwriter-dev pxlib-dev
   sqlite3 zip unzip xvfb xauth xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
