@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "fProgressBar.h"
+#include "wPicturePreview.h"
 
 namespace {
 
@@ -98,7 +99,12 @@ bool TQtUserInterface::InputBox(const QString& caption, const QString& prompt, Q
 QString TQtUserInterface::ChooseOpenFile(const QString& title, const QString& folder, const QString& filter) {
   if (FStopAsking) return {};
   TArrowWhileModal arrow;
-  return QFileDialog::getOpenFileName(DialogParent(), title, folder, filter);
+  if (!IsPictureFilter(filter)) return QFileDialog::getOpenFileName(DialogParent(), title, folder, filter);
+  // Picture choosers show the picture under the cursor beside the list.
+  QFileDialog dialog(DialogParent(), title, folder, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  AttachPicturePreview(dialog);
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString TQtUserInterface::ChooseSaveFile(const QString& title, const QString& folder, const QString& fileName,
