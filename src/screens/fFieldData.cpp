@@ -302,8 +302,9 @@ bool ShowFieldDataScreen(QMdiArea* area, TDM_FieldData& dataModule) {
     if (!gScreen) {
       if (!area) throw std::runtime_error("no main window");
       auto* screen = new TfrmFieldData(dataModule);
-      // No caption buttons: no system menu, minimize, maximize or close box.
-      QMdiSubWindow* window = area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint);
+      // No caption buttons: no system menu, minimize, maximize or close box, and no caption bar.
+      QMdiSubWindow* window =
+          area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
       window->setObjectName(QStringLiteral("mdiFieldData"));
       window->setWindowTitle(screen->windowTitle());
       gScreen = screen;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -270,6 +271,45 @@ TEST_F(TFieldDataScreenTest, RowsWithCommentsAreBlueUntilTheCommentIsBlanked) {
   QTest::keyClick(screen.dbmPestComments, Qt::Key_Delete);
   ASSERT_TRUE(pests.Post());
   EXPECT_EQ(colour(0), QColor(Qt::black));
+}
+
+}  // namespace
+
+namespace {
+
+// With ACR_SCREENSHOT_DIR set, every page of a small farm is grabbed there as a PNG.
+TEST_F(TFieldDataScreenTest, ScreenshotsOfEveryPage) {
+  const QString folder = qEnvironmentVariable("ACR_SCREENSHOT_DIR");
+  if (folder.isEmpty()) GTEST_SKIP() << "ACR_SCREENSHOT_DIR not set";
+  Field("North Quarter");
+  Crop("Barley", QDate(2023, 5, 2));
+  Crop("Canola", QDate(2024, 5, 14));
+  for (const char* pest : {"Aphids", "Flea Beetles"}) {
+    ASSERT_TRUE(DM->tblPests.Append());
+    DM->tblPests.FieldByName(QStringLiteral("Pest Species")).SetAsString(QString::fromLatin1(pest));
+    if (pest[0] == 'A') DM->tblPests.FieldByName(QStringLiteral("Comments")).SetAsString(QStringLiteral("east side"));
+    ASSERT_TRUE(DM->tblPests.Post());
+  }
+  TfrmFieldData& screen = Open();
+  QDir().mkpath(folder);
+  int shot = 0;
+  const auto grab = [&](const QString& name) {
+    QApplication::processEvents();
+    const QString file = folder + QStringLiteral("/%1-%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name);
+    EXPECT_TRUE(Area->grab().save(file)) << file.toStdString();
+  };
+  for (int page = 0; page < screen.pgctlMain->count(); ++page) {
+    screen.pgctlMain->setCurrentIndex(page);
+    if (screen.pgctlMain->currentWidget() != screen.tsCropRecords) {
+      grab(screen.pgctlMain->tabText(page).remove(QLatin1Char(' ')));
+      continue;
+    }
+    for (int crop = 0; crop < screen.pgctlCropRecords->count(); ++crop) {
+      screen.pgctlCropRecords->setCurrentIndex(crop);
+      grab(screen.pgctlCropRecords->tabText(crop).remove(QLatin1Char(' ')));
+    }
+  }
+  EXPECT_EQ(shot, 12);
 }
 
 }  // namespace
