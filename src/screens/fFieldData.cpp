@@ -31,6 +31,7 @@
 #include "pUserInterface.h"
 #include "wAccessible.h"
 #include "wDBControls.h"
+#include "wDBGrid.h"
 #include "wDBDateEdit.h"
 #include "wDBLookupCombo.h"
 #include "wDBNavigator.h"
@@ -112,6 +113,7 @@ TfrmFieldData::TfrmFieldData(TDM_FieldData& dataModule, QWidget* parent) : QWidg
                              "connected to that record including the crop records, summer fallow records, etc.\r"
                              "Are you sure?"));
 
+  NameCellEditors();
   pgctlMain->setCurrentWidget(tsFieldDetails);
   pgctlCropRecords->setCurrentWidget(tsCropDetails);
   connect(pgctlMain, &QTabWidget::currentChanged, this, &TfrmFieldData::MainPageChanged);
@@ -288,10 +290,24 @@ bool TfrmFieldData::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-// The screen stays open: a close request only stores what is pending.
+// The screen stays open: a close request only stores what is pending, typed text included.
 void TfrmFieldData::closeEvent(QCloseEvent* event) {
+  for (const TRecordCommands& c : FCommands)
+    if (c.Source) TFieldDataLink::UpdateRecord(c.Source);
   SaveAllChanges(FDM, 0);
   event->ignore();
+}
+
+// A cell editor is named by its column's title.
+void TfrmFieldData::NameCellEditors() {
+  for (TDBGrid* grid : findChildren<TDBGrid*>()) {
+    for (const TDBGridColumn& column : grid->Model()->Columns()) {
+      QWidget* editor = grid->ColumnEditor(column.FieldName);
+      if (!editor || !editor->accessibleName().isEmpty()) continue;
+      const QString title = column.Title.isEmpty() ? column.FieldName : column.Title;
+      editor->setAccessibleName(QString(title).replace(QLatin1Char('~'), QLatin1Char(' ')));
+    }
+  }
 }
 
 TfrmFieldData* frmFieldData() { return gScreen; }

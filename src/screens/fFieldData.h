@@ -244,6 +244,7 @@ private:
   void ChemicalCloseUp();
   void ChemAppRateUnitsCloseUp();
 
+  void NameCellEditors();
   void MainPageChanged(int index);
   void ShowPages(QWidget* mainPage, QWidget* cropPage);
   void MoveCrop(bool forward);

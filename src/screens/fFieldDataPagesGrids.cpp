@@ -32,10 +32,6 @@ constexpr int kVolumeUnitsList = 13;
 constexpr int kWaterSourceList = 14;
 constexpr int kWeightUnitsList = 15;
 
-QString Prompt(const char* list) {
-  return QStringLiteral("The ") + QString::fromLatin1(list) + QStringLiteral(" list is empty.\rDo you want to edit this list?");
-}
-
 TDBGrid* Grid(const QString& name, const QString& accessibleName, TDataSource* source,
               const QList<TDBGridColumn>& columns, QWidget* parent) {
   auto* grid = new TDBGrid(parent);
@@ -69,7 +65,7 @@ QWidget* TfrmFieldData::BuildCropInsurancePage() {
                           tsCropInsurance);
   dblcTypeOfCoverage = Lookup(QStringLiteral("dblcTypeOfCoverage"), FDM.tblTypeOfCoverageList,
                               QStringLiteral("Type of Coverage"), true, kTypesOfCoverageList,
-                              Prompt("Types of Coverage"), nullptr);
+                              QStringLiteral("The Types of Coverage list is empty.\rDo you want to edit this list?"), nullptr);
   dbgCropInsurance->SetColumnEditor(QStringLiteral("Type of Coverage"), dblcTypeOfCoverage);
   dbgCropInsurance->SetColumnEditor(QStringLiteral("Start Date of Coverage"),
                                     DateCell(QStringLiteral("dbdtStartDateOfCoverage"), false));
@@ -109,7 +105,7 @@ QWidget* TfrmFieldData::BuildFertilizerPage() {
                         {QStringLiteral("Fertilization Method"), 18, QString()}},
                        tsFertilizer);
   dblcFertilizerType = Lookup(QStringLiteral("dblcFertilizerType"), FDM.tblFertilizerTypeList,
-                              QStringLiteral("Fertilizer Type"), true, kFertilizerTypeList, Prompt("Fertilizer Type"),
+                              QStringLiteral("Fertilizer Type"), true, kFertilizerTypeList, QStringLiteral("The Fertilizer Type list is empty.\rDo you want to edit this list?"),
                               nullptr);
   dblcFertilizerType->SetDropDownColumns({{QStringLiteral("Fertilizer Type"), 20, QStringLiteral("Fertilizer Type")},
                                           {QStringLiteral("CostPerUnit"), 10, QStringLiteral("Cost Per Unit")},
@@ -119,7 +115,7 @@ QWidget* TfrmFieldData::BuildFertilizerPage() {
                                       QStringLiteral("Rate Units"), false, kRateUnitsList, QString(), nullptr);
   dblcFertilizationMethod = Lookup(QStringLiteral("dblcFertilizationMethod"), FDM.tblFertilizationMethodList,
                                    QStringLiteral("Fertilization Method"), false, kFertilizationMethodList,
-                                   Prompt("Fertilizer Method"), nullptr);
+                                   QStringLiteral("The Fertilizer Method list is empty.\rDo you want to edit this list?"), nullptr);
   dbgFertilizer->SetColumnEditor(QStringLiteral("Fertilizer Type"), dblcFertilizerType);
   dbgFertilizer->SetColumnEditor(QStringLiteral("Rate Units"), dblcFertilizationRateUnits);
   dbgFertilizer->SetColumnEditor(QStringLiteral("Fertilization Method"), dblcFertilizationMethod);
@@ -169,16 +165,16 @@ QWidget* TfrmFieldData::BuildChemicalAppPage() {
                          {QStringLiteral("Rain Amount Units"), 11, QStringLiteral("Rain Amount~Units")}},
                         tsChemicalApp);
   dblcChemical = Lookup(QStringLiteral("dblcChemical"), FDM.tblChemicalsList, QStringLiteral("Chemical"), true,
-                        kChemicalsList, Prompt("Chemical"), nullptr);
+                        kChemicalsList, QStringLiteral("The Chemical list is empty.\rDo you want to edit this list?"), nullptr);
   dblcChemical->SetDropDownColumns({{QStringLiteral("Chemical"), 20, QStringLiteral("Chemical")},
                                     {QStringLiteral("Chemical Group"), 10, QStringLiteral("Chemical Group")},
                                     {QStringLiteral("CostPerUnit"), 10, QStringLiteral("Cost Per Unit")},
                                     {QStringLiteral("DefaultUnits"), 10, QStringLiteral("Default Units")}});
   connect(dblcChemical, &TDBLookupCombo::CloseUp, this, &TfrmFieldData::ChemicalCloseUp);
   dblcWaterSource = Lookup(QStringLiteral("dblcWaterSource"), FDM.tblWaterSourceList, QStringLiteral("Water Source"),
-                           false, kWaterSourceList, Prompt("Water Source"), nullptr);
+                           false, kWaterSourceList, QStringLiteral("The Water Source list is empty.\rDo you want to edit this list?"), nullptr);
   dblcWaterVolumeUnits = Lookup(QStringLiteral("dblcWaterVolumeUnits"), FDM.tblVolumePerAreaList,
-                                QStringLiteral("Volume Per Area"), false, kVolumeUnitsList, Prompt("Volume Units"), nullptr);
+                                QStringLiteral("Volume Per Area"), false, kVolumeUnitsList, QStringLiteral("The Volume Units list is empty.\rDo you want to edit this list?"), nullptr);
   dblcChemAppRateUnits = Lookup(QStringLiteral("dblcChemAppRateUnits"), FDM.tblRateUnitsList,
                                 QStringLiteral("Rate Units"), false, kRateUnitsList, QString(), nullptr);
   connect(dblcChemAppRateUnits, &TDBLookupCombo::CloseUp, this, &TfrmFieldData::ChemAppRateUnitsCloseUp);
@@ -220,7 +216,7 @@ QWidget* TfrmFieldData::BuildCropCheckingPage() {
                          {{QStringLiteral("Date Checked"), 16, QString()}, {QStringLiteral("Crop Stage"), 39, QString()}},
                          tsCropChecking);
   dblcCropStage = Lookup(QStringLiteral("dblcCropStage"), FDM.tblCropStageList, QStringLiteral("Crop Stage"), false,
-                         kCropStageList, Prompt("Crop Stage"), nullptr);
+                         kCropStageList, QStringLiteral("The Crop Stage list is empty.\rDo you want to edit this list?"), nullptr);
   dbgCropChecking->SetColumnEditor(QStringLiteral("Date Checked"), DateCell(QStringLiteral("dbdtDateChecked"), true));
   dbgCropChecking->SetColumnEditor(QStringLiteral("Crop Stage"), dblcCropStage);
   ShowBlueRowsWithComments(dbgCropChecking);
@@ -254,9 +250,9 @@ QWidget* TfrmFieldData::BuildPestsPage() {
                    {QStringLiteral("Density"), 20, QString()}},
                   tsPests);
   dblcPestSpecies = Lookup(QStringLiteral("dblcPestSpecies"), FDM.tblPestsList, QStringLiteral("Pest Species"), true,
-                           kPestSpeciesList, Prompt("Pest Species"), nullptr);
+                           kPestSpeciesList, QStringLiteral("The Pest Species list is empty.\rDo you want to edit this list?"), nullptr);
   dblcPestCropStage = Lookup(QStringLiteral("dblcPestCropStage"), FDM.tblCropStageList, QStringLiteral("Crop Stage"),
-                             false, kCropStageList, Prompt("Crop Stage"), nullptr);
+                             false, kCropStageList, QStringLiteral("The Crop Stage list is empty.\rDo you want to edit this list?"), nullptr);
   dbgPests->SetColumnEditor(QStringLiteral("Pest Species"), dblcPestSpecies);
   dbgPests->SetColumnEditor(QStringLiteral("Crop Stage"), dblcPestCropStage);
   ShowBlueRowsWithComments(dbgPests);
@@ -295,12 +291,12 @@ QWidget* TfrmFieldData::BuildHarvestPage() {
                     tsHarvest);
   dblcHarvestMachineOp = Lookup(QStringLiteral("dblcHarvestMachineOp"), FDM.tblMachineOperationList,
                                 QStringLiteral("Machine Operation"), true, kMachineOperationList,
-                                Prompt("Machine Operation"), nullptr);
+                                QStringLiteral("The Machine Operation list is empty.\rDo you want to edit this list?"), nullptr);
   dblcStorageLocation = Lookup(QStringLiteral("dblcStorageLocation"), FDM.tblStorageLocationList,
                                QStringLiteral("Storage Location"), false, kStorageLocationList,
-                               Prompt("storage location"), nullptr);
+                               QStringLiteral("The storage location list is empty.\rDo you want to edit this list?"), nullptr);
   dblcYieldUnits = Lookup(QStringLiteral("dblcYieldUnits"), FDM.tblRateUnitsList, QStringLiteral("Rate Units"), false,
-                          kRateUnitsList, Prompt("Rate Units"), nullptr);
+                          kRateUnitsList, QStringLiteral("The Rate Units list is empty.\rDo you want to edit this list?"), nullptr);
   dbgHarvest->SetColumnEditor(QStringLiteral("Machine Operation"), dblcHarvestMachineOp);
   dbgHarvest->SetColumnEditor(QStringLiteral("Date"), DateCell(QStringLiteral("dbdtHarvestDate"), true));
   dbgHarvest->SetColumnEditor(QStringLiteral("Yield Units"), dblcYieldUnits);
@@ -314,7 +310,7 @@ QWidget* TfrmFieldData::BuildHarvestPage() {
   dbeDockage = Edit(QStringLiteral("dbeDockage"), crops, QStringLiteral("Dockage"), lower);
   dbeBushelWeight = Edit(QStringLiteral("dbeBushelWeight"), crops, QStringLiteral("Bushel Weight"), lower);
   wwDBLookupCombo2 = Lookup(QStringLiteral("wwDBLookupCombo2"), FDM.tblWeightUnitsList, QStringLiteral("Weight Units"),
-                            false, kWeightUnitsList, Prompt("Weight Units"), lower);
+                            false, kWeightUnitsList, QStringLiteral("The Weight Units list is empty.\rDo you want to edit this list?"), lower);
   wwDBLookupCombo2->SetDataSource(crops);
   wwDBLookupCombo2->SetDataField(QStringLiteral("Bushel Weight Units"));
   wwDBLookupCombo2->setAccessibleName(QStringLiteral("Bushel Weight Units"));

@@ -230,6 +230,8 @@ TEST_F(TFieldDataScreenTest, LabelsHintsAndCalendarsOnEntry) {
   EXPECT_EQ(screen.dbnFields->Button(TNavButton::nbSearch)->toolTip(), "Search the table");
   EXPECT_EQ(screen.dbnSeedingMachineOp->Button(TNavButton::nbFilter), nullptr);
   EXPECT_EQ(screen.dbnCrops->Button(TNavButton::nbFirst), nullptr);
+  EXPECT_EQ(screen.dblcChemAppRateUnits->accessibleName(), "Chemical Rate Units");
+  EXPECT_EQ(screen.dbgPrecipitation->ColumnEditor("Precipitation Date")->accessibleName(), "Date");
 
   const auto calendarOnEntry = [](TDBGrid* grid, const char* field) {
     auto* box = qobject_cast<TDBDateEdit*>(grid->ColumnEditor(QString::fromLatin1(field)));
