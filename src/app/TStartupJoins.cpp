@@ -17,7 +17,7 @@ void TStartup::JoinScreens() {
   TScreenCommands& screens = FMainWindow->Screens;
   TDM_FieldData* dataModule = FDataModule.get();
   screens.ShowFieldDataScreen = [dataModule, main = FMainWindow.get()] {
-    return ShowFieldDataScreen(main->mdiArea, *dataModule);
+    return ::ShowFieldDataScreen(main->mdiArea, *dataModule);
   };
   screens.FieldDataScreenExists = [] { return frmFieldData() != nullptr; };
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
