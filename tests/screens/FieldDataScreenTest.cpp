@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 
 #include "FieldDataFixture.h"
@@ -21,6 +22,7 @@
 #include "wDBGrid.h"
 #include "wDBLookupCombo.h"
 #include "wDBNavigator.h"
+#include "wLocateDialog.h"
 #include "wFieldList.h"
 
 namespace {
@@ -312,6 +314,57 @@ TEST_F(TFieldDataScreenTest, ScreenshotsOfEveryPage) {
     }
   }
   EXPECT_EQ(shot, 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Each navigator's Locate preselects the field its page is searched by.
+TEST_F(TFieldDataScreenTest, LocateButtonsPreselectTheirPagesSearchField) {
+  Field("Home");
+  Crop("Wheat", QDate(2024, 5, 1));
+  TfrmFieldData& screen = Open();
+  const std::pair<const char*, const char*> navigators[] = {
+      {"dbnFields", "Field Name"},
+      {"dbnFieldComments", "Comments"},
+      {"dbnCrops", "Crop"},
+      {"dbnSeedingMachineOp", "Machine Operation"},
+      {"dbnCropInsurance", "Type of Coverage"},
+      {"dbnFertilizer", "Fertilizer Type"},
+      {"dbnChemicalApp", "Chemical"},
+      {"dbnCropChecking", "Crop Stage"},
+      {"dbnPests", "Pest Species"},
+      {"dbnHarvest", "Machine Operation"},
+      {"dbnSummerFallow", "Machine Operation"},
+      {"dbnPrecipitation", "Precipitation Date"}};
+  for (const auto& [name, field] : navigators) {
+    auto* navigator = screen.findChild<TDBNavigator*>(QString::fromLatin1(name));
+    ASSERT_NE(navigator, nullptr) << name;
+    QString preselected;
+    QTimer::singleShot(0, [&preselected] {
+      if (auto* dialog = qobject_cast<TLocateDialog*>(QApplication::activeModalWidget())) {
+        preselected = dialog->SearchField();
+        dialog->reject();
+      }
+    });
+    navigator->Click(TNavButton::nbLocate);
+    EXPECT_EQ(preselected, QString::fromLatin1(field)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TFieldDataScreenTest, AScreenThatCannotBeShownIsReported) {
+  EXPECT_FALSE(ShowFieldDataScreen(nullptr, *DM));
+  ASSERT_EQ(FUI.Messages.size(), 1u);
+  EXPECT_EQ(FUI.Messages[0].Kind, TMsgKind::Error);
+  EXPECT_TRUE(FUI.Messages[0].Text.startsWith("Error: cannot initialize the \"Field Data\" screen."));
+  EXPECT_EQ(frmFieldData(), nullptr);
+  EXPECT_EQ(DM->FieldDataScreen(), nullptr);
+  EXPECT_TRUE(DM->FieldScreenLoading);
 }
 
 }  // namespace
