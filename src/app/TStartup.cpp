@@ -73,8 +73,10 @@ void TStartup::CreateMainWindow() {
 // the database." and ends the program), and the opening of the tables (result not looked at).
 bool TStartup::OpenCurrentDatabase() { return FDataModule->OpenDatabaseAtStartUp(); }
 
-// Joined with the Field Data screen: ShowFieldDataScreen (reports its own failures).
-void TStartup::ShowFieldDataScreen() {}
+// The Field Data screen's opening reports its own failures.
+void TStartup::ShowFieldDataScreen() {
+  if (FMainWindow->Screens.ShowFieldDataScreen) FMainWindow->Screens.ShowFieldDataScreen();
+}
 
 void TStartup::OnShutdownSignal() {
   FShutdownRequested = true;

@@ -5,6 +5,7 @@
 #include "TQtUserInterface.h"
 #include "TStartup.h"
 #include "fACRMain.h"
+#include "fFieldData.h"
 #include "fListEditor.h"
 #include "fSelectDatabase.h"
 #include "wCalculator.h"
@@ -15,6 +16,10 @@ void TStartup::JoinScreens() {
   };
   TScreenCommands& screens = FMainWindow->Screens;
   TDM_FieldData* dataModule = FDataModule.get();
+  screens.ShowFieldDataScreen = [dataModule, main = FMainWindow.get()] {
+    return ::ShowFieldDataScreen(main->mdiArea, *dataModule);
+  };
+  screens.FieldDataScreenExists = [] { return frmFieldData() != nullptr; };
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {

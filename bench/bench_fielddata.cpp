@@ -1,0 +1,155 @@
+// The Field Data screen over the generated farm, under the offscreen platform.
+//
+//   OpenScreen   create the screen in a main-window area, put the latest crop of the
+//                current field forward, show it maximized and paint it.
+//   MoveField    the field list's "next field" with the screen open: the crops are
+//                filtered again, every page's controls and grids follow the new field and
+//                its latest crop, and the page showing is painted. Counter rows_in_views:
+//                the rows the detail tables' views hold after a move (the rows the engine
+//                selects for it), averaged; it depends on the field, not on the farm's size.
+// Both run on two farm sizes: 500 fields (40,000 detail rows) and 5,000 fields (400,000).
+#include <cstdio>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QMdiArea>
+#include <QTemporaryDir>
+
+#include "GeneratedDatabase.h"
+#include "dFieldData.h"
+#include "eTable.h"
+#include "fFieldData.h"
+#include "pCommon.h"
+#include "wFieldList.h"
+
+namespace {
+
+// Answers every question with Yes and shows nothing; errors are printed.
+class TQuietUserInterface final : public IUserInterface {
+public:
+  int Errors = 0;
+  TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString&, TMsgButtons) override {
+    if (kind == TMsgKind::Error) {
+      ++Errors;
+      std::fprintf(stderr, "error shown: %s\n", qPrintable(text));
+    }
+    return TMsgAnswer::Yes;
+  }
+  bool InputBox(const QString&, const QString&, QString&) override { return false; }
+  QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+  QString ChooseFolder(const QString&, const QString&) override { return {}; }
+  bool SelectDatabase(QString&, QString&) override { return false; }
+  void Beep() override {}
+  void PushWaitCursor() override {}
+  void PopCursor() override {}
+  void ArrowCursor() override {}
+  void ProcessEvents() override {}
+  void ShowProgress(const QString&, int) override {}
+  void ShowProgressEx(const QString&, const QString&, int, int) override {}
+  void StepProgress() override {}
+  void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
+  void HideProgress() override {}
+};
+
+TGeneratedDatabaseSize FarmOf(int fields) {
+  TGeneratedDatabaseSize size;
+  size.Fields = fields;
+  size.CropsPerField = 10;
+  size.DetailRows = fields * 80;
+  return size;
+}
+
+// A private copy of the farm with the data module open on it.
+struct TFarm {
+  QTemporaryDir Temp;
+  TGeneratedDatabase Db;
+  TQuietUserInterface Ui;
+  std::unique_ptr<TDM_FieldData> DM;
+
+  explicit TFarm(int fields) {
+    Db = CopyGeneratedDatabase(Temp.path(), FarmOf(fields));
+    SetAppFolder(Db.AppFolder);
+    SetUserInterface(&Ui);
+    DM = std::make_unique<TDM_FieldData>();
+    if (DM->TerminateRequested() || !SetDatabasePath(DM->dbFieldData, DM->DatabasePath) || !DM->OpenTables()) {
+      std::fprintf(stderr, "the data module cannot open the generated database\n");
+      std::exit(1);
+    }
+  }
+  ~TFarm() {
+    DM.reset();
+    SetUserInterface(nullptr);
+    SetAppFolder(QString());
+  }
+};
+
+std::unique_ptr<QMdiArea> ShownArea() {
+  auto area = std::make_unique<QMdiArea>();
+  area->resize(1280, 800);
+  area->show();
+  return area;
+}
+
+void OpenScreen(benchmark::State& state) {
+  TFarm farm(int(state.range(0)));
+  for (auto _ : state) {
+    std::unique_ptr<QMdiArea> area = ShownArea();
+    if (!ShowFieldDataScreen(area.get(), *farm.DM)) state.SkipWithError("the screen did not open");
+    area->repaint();
+    state.PauseTiming();
+    area.reset();
+    state.ResumeTiming();
+  }
+  if (farm.Ui.Errors) state.SkipWithError("an error was shown");
+}
+BENCHMARK(OpenScreen)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void MoveField(benchmark::State& state) {
+  TFarm farm(int(state.range(0)));
+  TDM_FieldData& dm = *farm.DM;
+  std::unique_ptr<QMdiArea> area = ShownArea();
+  if (!ShowFieldDataScreen(area.get(), dm)) state.SkipWithError("the screen did not open");
+  TfrmFieldData* screen = frmFieldData();
+  // The busiest page: a crop grid with its crop header and the page area.
+  screen->pgctlMain->setCurrentWidget(screen->tsCropRecords);
+  screen->pgctlCropRecords->setCurrentWidget(screen->tsFertilizer);
+  area->repaint();
+  TTable* const details[] = {&dm.tblCrops,          &dm.tblFieldComments,  &dm.tblSummerFallowMachineOperation,
+                             &dm.tblPrecipitation,  &dm.tblPictures,       &dm.tblSeedingMachineOperation,
+                             &dm.tblCropInsurance,  &dm.tblFertilization,  &dm.tblChemicalApplication,
+                             &dm.tblCropChecking,   &dm.tblPests,          &dm.tblHarvestInformation};
+  double rows = 0;
+  long moves = 0;
+  for (auto _ : state) {
+    if (dm.tblFields.Eof())
+      screen->FieldList()->MoveFocusedRow(TFieldListMove::First);
+    else
+      screen->FieldList()->MoveFocusedRow(TFieldListMove::Next);
+    area->repaint();
+    state.PauseTiming();
+    for (TTable* t : details) rows += t->RecordCount();
+    ++moves;
+    state.ResumeTiming();
+  }
+  state.counters["rows_in_views"] = moves ? rows / double(moves) : 0;
+  if (farm.Ui.Errors) state.SkipWithError("an error was shown");
+}
+BENCHMARK(MoveField)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

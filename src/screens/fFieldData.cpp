@@ -1,0 +1,339 @@
+#include "fFieldData.h"
+
+#include <exception>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dFieldData.h"
+#include "eTable.h"
+#include "fFieldListPane.h"
+#include "pACRCommon.h"
+#include "pCommonDB.h"
+#include "pErrorLog.h"
+#include "pUserInterface.h"
+#include "wAccessible.h"
+#include "wDBControls.h"
+#include "wDBGrid.h"
+#include "wDBDateEdit.h"
+#include "wDBLookupCombo.h"
+#include "wDBNavigator.h"
+#include "wDataLink.h"
+#include "wDialogSetup.h"
+#include "wFieldList.h"
+#include "wFocus.h"
+
+namespace {
+
+const QString kSource = QStringLiteral("frmFieldData");
+QPointer<TfrmFieldData> gScreen;
+
+// Active tab in the button face colour with blue text, the others grey with white text.
+const QString kTabColours = QStringLiteral(
+    "QTabBar::tab { background: #808080; color: white; padding: 3px 8px; border: 1px solid #606060; }"
+    "QTabBar::tab:selected { background: palette(button); color: blue; }");
+
+QToolButton* StripButton(const QString& name, const QString& text, QStyle::StandardPixmap picture, const QString& hint,
+                         QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  if (text.isEmpty())
+    button->setIcon(parent->style()->standardIcon(picture));
+  else
+    button->setText(text);
+  button->setFixedSize(25, 25);
+  SetHint(button, hint);
+  return button;
+}
+
+// Enter moves on except in grids, their cell editors and memos.
+bool EnterStaysInControl(QWidget* focus) {
+  if (qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus)) return true;
+  for (QWidget* w = focus; w; w = w->parentWidget())
+    if (qobject_cast<QAbstractItemView*>(w)) return true;
+  return false;
+}
+
+}  // namespace
+
+TfrmFieldData::TfrmFieldData(TDM_FieldData& dataModule, QWidget* parent) : QWidget(parent), FDM(dataModule) {
+  setObjectName(QStringLiteral("frmFieldData"));
+  setWindowTitle(QStringLiteral("Field Data"));
+  QFont font = QApplication::font();
+  font.setPointSize(8);
+  setFont(font);
+  resize(796, 530);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(BuildToolStrip());
+
+  splFieldList = new QSplitter(Qt::Horizontal, this);
+  splFieldList->setObjectName(QStringLiteral("splFieldList"));
+  splFieldList->setHandleWidth(4);
+  splFieldList->setChildrenCollapsible(false);
+  FFieldList = CreateFieldList(FDM.datFields, splFieldList);
+  FFieldList->Widget()->setMinimumWidth(1);
+  splFieldList->addWidget(FFieldList->Widget());
+
+  pgctlMain = new QTabWidget(splFieldList);
+  pgctlMain->setObjectName(QStringLiteral("pgctlMain"));
+  pgctlMain->tabBar()->setStyleSheet(kTabColours);
+  pgctlMain->addTab(BuildFieldDetailsPage(), QStringLiteral("Field Details"));
+  pgctlMain->addTab(BuildCropRecordsPage(), QStringLiteral("Crop Records"));
+  pgctlMain->addTab(BuildSummerFallowPage(), QStringLiteral("Summer Fallow"));
+  pgctlMain->addTab(BuildPrecipitationPage(), QStringLiteral("Precipitation"));
+  pgctlMain->addTab(BuildPicturesPage(), QStringLiteral("Pictures"));
+  splFieldList->addWidget(pgctlMain);
+  splFieldList->setStretchFactor(1, 1);
+  splFieldList->setSizes({kFieldListWidth, 796 - kFieldListWidth});
+  splFieldList->handle(1)->installEventFilter(this);
+  layout->addWidget(splFieldList, 1);
+
+  SetCommands(TRecordKind::Field, FDM.tblFields, FDM.datFields, tsFieldDetails, nullptr, dbeFieldName,
+              QStringLiteral("If you delete the current field record you will be deleting all of the information "
+                             "connected to that record including the crop records, summer fallow records, etc.\r"
+                             "Are you sure?"));
+
+  NameCellEditors();
+  pgctlMain->setCurrentWidget(tsFieldDetails);
+  pgctlCropRecords->setCurrentWidget(tsCropDetails);
+  connect(pgctlMain, &QTabWidget::currentChanged, this, &TfrmFieldData::MainPageChanged);
+  // Sees keys before the controls do (the Enter rule).
+  qApp->installEventFilter(this);
+
+  const QString settings = GetSettingsFolder();
+  if (!settings.isEmpty() && !QDir(settings).exists()) QDir().mkdir(settings);
+  FDM.SetFieldDataScreen(this);
+  FDM.FieldScreenLoading = false;
+}
+
+TfrmFieldData::~TfrmFieldData() {
+  qApp->removeEventFilter(this);
+  disconnect(pgctlMain, nullptr, this, nullptr);
+  if (FDM.FieldDataScreen() == this) FDM.SetFieldDataScreen(nullptr);
+}
+
+QWidget* TfrmFieldData::BuildToolStrip() {
+  pnlToolStrip = new QWidget(this);
+  pnlToolStrip->setObjectName(QStringLiteral("pnlToolStrip"));
+  pnlToolStrip->setFixedHeight(kToolStripHeight);
+  auto* strip = new QHBoxLayout(pnlToolStrip);
+  strip->setContentsMargins(4, 0, 4, 0);
+  strip->setSpacing(2);
+
+  auto* listBlock = new QWidget(pnlToolStrip);
+  listBlock->setObjectName(QStringLiteral("pnlFieldListButtons"));
+  listBlock->setFixedWidth(157);
+  auto* listLayout = new QHBoxLayout(listBlock);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->setSpacing(2);
+  struct TListButton {
+    const char* Name;
+    QStyle::StandardPixmap Picture;
+    const char* Hint;
+    void (IFieldList::*Command)();
+  };
+  const TListButton listButtons[] = {
+      {"sbBestFit", QStyle::SP_ToolBarHorizontalExtensionButton, "Resize the columns for best fit", &IFieldList::BestFit},
+      {"sbCustomize", QStyle::SP_FileDialogDetailedView, "Customize Columns", &IFieldList::Customize},
+      {"sbFullExpand", QStyle::SP_ArrowDown, "Full Expand", &IFieldList::FullExpand},
+      {"sbFullCollapse", QStyle::SP_ArrowUp, "Full Collapse", &IFieldList::FullCollapse},
+      {"sbPreview", QStyle::SP_FileDialogContentsView, "Preview the Grid", &IFieldList::Preview}};
+  for (int i = 0; i < 5; ++i) {
+    const TListButton& b = listButtons[i];
+    sbFieldList[i] = StripButton(QString::fromLatin1(b.Name), QString(), b.Picture, QString::fromLatin1(b.Hint), listBlock);
+    listLayout->addWidget(sbFieldList[i]);
+    connect(sbFieldList[i], &QToolButton::clicked, this, [this, command = b.Command] { (FFieldList->*command)(); });
+  }
+  listLayout->addStretch();
+  strip->addWidget(listBlock);
+
+  AddCommandButtons(TRecordKind::Field, false, strip, pnlToolStrip);
+
+  struct TMoveButton {
+    const char* Name;
+    const char* Text;
+    const char* Hint;
+    TFieldListMove Move;
+  };
+  const TMoveButton moveButtons[] = {
+      {"sbFirstField", "|\u25C0", "Move to the first field", TFieldListMove::First},
+      {"sbPriorField", "\u25C0", "Move to the prior field", TFieldListMove::Prior},
+      {"sbNextField", "\u25B6", "Move to the next field", TFieldListMove::Next},
+      {"sbLastField", "\u25B6|", "Move to the last field", TFieldListMove::Last}};
+  strip->addSpacing(6);
+  for (int i = 0; i < 4; ++i) {
+    const TMoveButton& b = moveButtons[i];
+    sbMoveField[i] = StripButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QStyle::SP_CustomBase,
+                                 QString::fromLatin1(b.Hint), pnlToolStrip);
+    if (b.Move == TFieldListMove::Prior || b.Move == TFieldListMove::Next) {
+      sbMoveField[i]->setAutoRepeat(true);
+      sbMoveField[i]->setAutoRepeatInterval(75);
+    }
+    strip->addWidget(sbMoveField[i]);
+    connect(sbMoveField[i], &QToolButton::clicked, this, [this, move = b.Move] { FFieldList->MoveFocusedRow(move); });
+  }
+  strip->addSpacing(6);
+
+  dbnFields = new TDBNavigator(pnlToolStrip);
+  dbnFields->setObjectName(QStringLiteral("dbnFields"));
+  dbnFields->SetButtons({TNavButton::nbCancel, TNavButton::nbSetBookmark, TNavButton::nbGotoBookmark,
+                         TNavButton::nbLocate, TNavButton::nbSearch, TNavButton::nbFilter});
+  dbnFields->SetDataSource(&FDM.datFields);
+  connect(dbnFields, &TDBNavigator::DialogCreated, this, [this](QDialog* dialog) {
+    SetUpLocateDialog(dialog, QStringLiteral("Field Name"), true);
+    SetUpSearchDialog(dialog, &FDM.tblFieldsSearch);
+  });
+  strip->addWidget(dbnFields);
+  strip->addStretch();
+  return pnlToolStrip;
+}
+
+// ---- the data module's calls
+
+void TfrmFieldData::FocusFieldName() {
+  ShowPages(tsFieldDetails, nullptr);
+  TrySetFocus(dbeFieldName);
+}
+
+void TfrmFieldData::FocusFieldCommentsDate() {
+  ShowPages(tsFieldDetails, nullptr);
+  TrySetFocus(dbdtFieldCommentsDate);
+}
+
+void TfrmFieldData::FocusCrop() {
+  ShowPages(tsCropRecords, tsCropDetails);
+  TrySetFocus(dblcCrop);
+}
+
+void TfrmFieldData::SetPriorCropEnabled(bool enabled) { sbPriorCrop->setEnabled(enabled); }
+
+void TfrmFieldData::SetNextCropEnabled(bool enabled) { sbNextCrop->setEnabled(enabled); }
+
+bool TfrmFieldData::PicturesPageActive() const { return pgctlMain->currentWidget() == tsPictures; }
+
+void TfrmFieldData::LoadPicture(const QString& path) { FPicturePath = path; }
+
+void TfrmFieldData::MainPageChanged(int index) {
+  if (!FDM.FieldScreenLoading && pgctlMain->widget(index) == tsPictures) FDM.ShowCurrentPicture(true);
+}
+
+// ---- crops
+
+void TfrmFieldData::sbPriorCropClick() { MoveCrop(false); }
+
+void TfrmFieldData::sbNextCropClick() { MoveCrop(true); }
+
+// One step back or on; the buttons follow the table's marks, also when it did not move.
+void TfrmFieldData::MoveCrop(bool forward) {
+  TTable& crops = FDM.tblCrops;
+  try {
+    if (crops.Active() && TFieldDataLink::UpdateRecord(&FDM.datCrops)) {
+      if (forward)
+        crops.Next();
+      else
+        crops.Prior();
+    }
+  } catch (const std::exception& e) {
+    ShowDataError(e);
+  }
+  FDM.datCropsDataChange();
+}
+
+// ---- field list width
+
+int TfrmFieldData::FieldListWidth() const { return splFieldList->sizes().value(0); }
+
+void TfrmFieldData::ClampFieldListWidth() {
+  QList<int> sizes = splFieldList->sizes();
+  if (sizes.size() < 2) return;
+  const int width = std::clamp(sizes[0], kMinFieldListWidth, kMaxFieldListWidth);
+  if (width == sizes[0]) return;
+  const int total = sizes[0] + sizes[1];
+  splFieldList->setSizes({width, std::max(0, total - width)});
+}
+
+// ---- events
+
+bool TfrmFieldData::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && watched == splFieldList->handle(1)) {
+    ClampFieldListWidth();
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || watched != focus || !isAncestorOf(focus) || QApplication::activePopupWidget()) return false;
+  if (EnterStaysInControl(focus)) return false;
+  focusNextPrevChild(true);
+  return true;
+}
+
+// The screen stays open: a close request only stores what is pending, typed text included.
+void TfrmFieldData::closeEvent(QCloseEvent* event) {
+  for (const TRecordCommands& c : FCommands)
+    if (c.Source) TFieldDataLink::UpdateRecord(c.Source);
+  SaveAllChanges(FDM, 0);
+  event->ignore();
+}
+
+// A cell editor is named by its column's title.
+void TfrmFieldData::NameCellEditors() {
+  for (TDBGrid* grid : findChildren<TDBGrid*>()) {
+    for (const TDBGridColumn& column : grid->Model()->Columns()) {
+      QWidget* editor = grid->ColumnEditor(column.FieldName);
+      if (!editor || !editor->accessibleName().isEmpty()) continue;
+      const QString title = column.Title.isEmpty() ? column.FieldName : column.Title;
+      editor->setAccessibleName(QString(title).replace(QLatin1Char('~'), QLatin1Char(' ')));
+    }
+  }
+}
+
+TfrmFieldData* frmFieldData() { return gScreen; }
+
+bool ShowFieldDataScreen(QMdiArea* area, TDM_FieldData& dataModule) {
+  try {
+    TWaitCursor wait;
+    if (!gScreen) {
+      if (!area) throw std::runtime_error("no main window");
+      auto* screen = new TfrmFieldData(dataModule);
+      // No caption buttons: no system menu, minimize, maximize or close box, and no caption bar.
+      QMdiSubWindow* window =
+          area->addSubWindow(screen, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+      window->setObjectName(QStringLiteral("mdiFieldData"));
+      window->setWindowTitle(screen->windowTitle());
+      gScreen = screen;
+    }
+    dataModule.FilterByCurrentField(dataModule.tblCrops);
+    dataModule.datCropsDataChange();
+    if (QWidget* window = gScreen->parentWidget())
+      window->showMaximized();
+    gScreen->show();
+    return true;
+  } catch (const std::exception&) {
+    UI().ArrowCursor();
+    LogError(QStringLiteral("Error: cannot initialize the \"Field Data\" screen."), kSource);
+    return false;
+  }
+}
