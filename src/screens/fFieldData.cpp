@@ -25,6 +25,7 @@
 #include "dFieldData.h"
 #include "eTable.h"
 #include "fFieldListPane.h"
+#include "fPicturesPage.h"
 #include "pACRCommon.h"
 #include "pCommonDB.h"
 #include "pErrorLog.h"
@@ -231,7 +232,10 @@ void TfrmFieldData::SetNextCropEnabled(bool enabled) { sbNextCrop->setEnabled(en
 
 bool TfrmFieldData::PicturesPageActive() const { return pgctlMain->currentWidget() == tsPictures; }
 
-void TfrmFieldData::LoadPicture(const QString& path) { FPicturePath = path; }
+void TfrmFieldData::LoadPicture(const QString& path) {
+  FPicturePath = path;
+  pnlPictures->LoadPicture(path);
+}
 
 void TfrmFieldData::MainPageChanged(int index) {
   if (!FDM.FieldScreenLoading && pgctlMain->widget(index) == tsPictures) FDM.ShowCurrentPicture(true);

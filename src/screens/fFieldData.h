@@ -19,6 +19,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class IFieldList;
+class TPicturesPage;
 class TDataSource;
 class TDBCheckBox;
 class TDBComboBox;
@@ -93,7 +94,7 @@ public:
   QWidget* tsSummerFallow;
   QWidget* tsPrecipitation;
   QWidget* tsPictures;
-  QWidget* pnlPictures;  // the Pictures page's content
+  TPicturesPage* pnlPictures;  // the Pictures page's content
   QTabWidget* pgctlCropRecords;
   QWidget* tsCropDetails;
   QWidget* tsSeeding;

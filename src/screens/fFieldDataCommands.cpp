@@ -179,10 +179,8 @@ void TfrmFieldData::RecordCommand(TRecordKind kind, TRecordCommand command) {
         if (!ConfirmBox(c.DeleteQuestion)) return;
         if (table.State() == TTableState::dsInsert)
           table.Cancel();
-        else if (table.Active() && table.IsEmpty())
-          ErrorBox(QStringLiteral("Cannot perform this operation on an empty dataset"));
         else
-          table.Delete();
+          table.Delete();  // an empty table raises the data layer's own error
         break;
     }
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "dFieldData.h"
 #include "fFieldData.h"
 #include "fFieldDataBuild.h"
+#include "fPicturesPage.h"
 #include "wAccessible.h"
 #include "wDBControls.h"
 #include "wDBDateEdit.h"
@@ -177,11 +178,11 @@ QWidget* TfrmFieldData::BuildPrecipitationPage() {
   return tsPrecipitation;
 }
 
-// The page's content is a widget of its own, placed in pnlPictures.
+// The page's content is a widget of its own.
 QWidget* TfrmFieldData::BuildPicturesPage() {
   tsPictures = new QWidget;
   tsPictures->setObjectName(QStringLiteral("tsPictures"));
-  pnlPictures = new QWidget(tsPictures);
+  pnlPictures = new TPicturesPage(FDM, tsPictures);
   pnlPictures->setObjectName(QStringLiteral("pnlPictures"));
   auto* page = new QVBoxLayout(tsPictures);
   page->setContentsMargins(0, 0, 0, 0);

@@ -192,7 +192,8 @@ TEST_F(TFieldDataCommandsTest, DeleteOnAnEmptyTableAsksAndThenFails) {
   ASSERT_EQ(FUI.Messages.size(), 2u);
   EXPECT_EQ(FUI.Messages[0].Text, "Are you sure you want to delete the current precipitation record for the current field?");
   EXPECT_EQ(FUI.Messages[1].Kind, TMsgKind::Error);
-  EXPECT_EQ(FUI.Messages[1].Text, "Cannot perform this operation on an empty dataset");
+  EXPECT_TRUE(FUI.Messages[1].Text.endsWith("Cannot perform this operation on an empty dataset"))
+      << FUI.Messages[1].Text.toStdString();
 }
 
 // ---- lookup boxes
