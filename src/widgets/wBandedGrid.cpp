@@ -369,7 +369,6 @@ QDialog* TBandedGrid::ShowCustomization() {
     layout->addWidget(FCustomizationList);
     connect(FCustomizationList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { SetColumnVisible(item->data(Qt::UserRole).toInt(), true); });
-    connect(FCustomization, &QObject::destroyed, this, [this] { FCustomizationList = nullptr; });
     FCustomization->resize(180, 220);
   }
   FillCustomization();

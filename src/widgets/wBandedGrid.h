@@ -130,7 +130,7 @@ private:
   QLabel* FFilterLabel;
   QToolButton* FFilterClear;
   QPointer<QDialog> FCustomization;
-  QListWidget* FCustomizationList = nullptr;
+  QPointer<QListWidget> FCustomizationList;
   QHash<int, int> FHiddenWidths;  // widths of hidden columns
   QList<TBandedColumn> FDesign;
   QList<TSortKey> FDesignSort;

@@ -87,6 +87,12 @@ void TBandedHeader::mousePressEvent(QMouseEvent* event) {
 void TBandedHeader::mouseMoveEvent(QMouseEvent* event) {
   if (FPressed >= 0 && (event->position().toPoint() - FPressPos).manhattanLength() >= QApplication::startDragDistance())
     FDragged = true;
+  if (FPressed >= 0 && event->position().y() < 0) {
+    // Above the headers (towards the group panel) the section keeps its place.
+    QMouseEvent still(QEvent::MouseMove, FPressPos, mapToGlobal(FPressPos), Qt::NoButton, event->buttons(), event->modifiers());
+    QHeaderView::mouseMoveEvent(&still);
+    return;
+  }
   QHeaderView::mouseMoveEvent(event);
 }
 
