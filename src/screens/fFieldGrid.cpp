@@ -19,6 +19,8 @@ QPointer<TFieldGrid> GActiveGrid;
 
 const QString kTitle = QStringLiteral("Acreline Records");
 
+}  // namespace
+
 QList<TBandedColumn> FieldGridColumns() {
   return {
       {QStringLiteral("dxDBACRGridFieldName"), QStringLiteral("Field Name"), QStringLiteral("Field Name"), 144, true,
@@ -37,8 +39,6 @@ QList<TBandedColumn> FieldGridColumns() {
        116, true, TSummaryKind::None},
   };
 }
-
-}  // namespace
 
 TFieldGrid::TFieldGrid(TDM_FieldData& dataModule, QWidget* parent) : TBandedGrid(parent) {
   setObjectName(QStringLiteral("dxDBACRGrid"));

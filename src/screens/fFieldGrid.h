@@ -32,6 +32,9 @@ public:
 
 inline constexpr const char* kFieldGridSection = "ACRFieldGrid";
 
+// The field grid's design columns, in their design order; the first is sorted ascending.
+QList<TBandedColumn> FieldGridColumns();
+
 // Makes the field grid (loading its saved layout, silently keeping the design layout when
 // the file is missing or unreadable, and clearing any filter). The screen owns the widget.
 TFieldGrid* CreateFieldGrid(TDM_FieldData& dataModule, QWidget* parent);
