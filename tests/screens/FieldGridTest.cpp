@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -335,4 +336,30 @@ TEST_F(FieldGridTest, PrintsToPdfWithTitleAndLandscapeLetter) {
   info.start("pdfinfo", {pdf});
   ASSERT_TRUE(info.waitForFinished(30000));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("792 x 612"));
+}
+
+TEST_F(FieldGridTest, StoredEditShowsInItsNewPlaceAndPreviewOpensOnThePrintLink) {
+  AddFields();
+  std::unique_ptr<TFieldGrid> grid(Create());
+  TTable& t = DM->tblFields;
+  ASSERT_TRUE(t.Locate("Field Name", "Bay"));
+  ASSERT_TRUE(t.Edit());
+  t.FieldByName("Field Name").SetAsString("Zebra");
+  t.FieldByName("Size").SetAsFloat(1000);
+  EXPECT_EQ(Shown(*grid, cName).first(), "Bay") << "an edit shows once stored";
+  ASSERT_TRUE(t.Post());
+  EXPECT_EQ(Shown(*grid, cName).last(), "Zebra");
+  EXPECT_EQ(grid->Model()->SummaryText(cSize), "1612.5");
+  EXPECT_EQ(grid->Model()->SourceRowOf(grid->View()->currentIndex()), t.RecNo() - 1);
+
+  QString title;
+  QTimer::singleShot(0, [&] {
+    QWidget* preview = QApplication::activeModalWidget();
+    ASSERT_NE(preview, nullptr);
+    title = preview->windowTitle();
+    EXPECT_EQ(preview->objectName(), "dxComponentPrinter_ACRGridLink");
+    preview->close();
+  });
+  static_cast<IFieldList*>(grid.get())->Preview();
+  EXPECT_EQ(title, "Acreline Records");
 }
