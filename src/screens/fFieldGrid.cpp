@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolButton>
 #include <QTreeView>
+#include <QHBoxLayout>
 
 #include "dFieldData.h"
 #include "pACRCommon.h"
+#include "wAccessible.h"
 #include "wBandedGridPrint.h"
 
 namespace {
@@ -40,11 +43,21 @@ QList<TBandedColumn> FieldGridColumns() {
   };
 }
 
+namespace {
+
+QList<TBandedColumn> DesignColumns() {
+  QList<TBandedColumn> columns = FieldGridColumns();
+  columns[0].SummaryFormat = QStringLiteral("Count is 0");
+  return columns;
+}
+
+}  // namespace
+
 TFieldGrid::TFieldGrid(TDM_FieldData& dataModule, QWidget* parent) : TBandedGrid(parent) {
   setObjectName(QStringLiteral("dxDBACRGrid"));
   setAccessibleName(tr("Fields"));
   SetBandWidth(2074);
-  SetColumns(FieldGridColumns(), {{0, Qt::AscendingOrder}});
+  SetColumns(DesignColumns(), {{0, Qt::AscendingOrder}});
   SetDataSource(&dataModule.datFields);
   GActiveGrid = this;
 }
@@ -68,6 +81,38 @@ TFieldGrid* CreateFieldGrid(TDM_FieldData& dataModule, QWidget* parent) {
   grid->SetStoreFile(file, QLatin1String(kFieldGridSection));
   grid->ClearFilter();
   return grid;
+}
+
+QWidget* CreateFieldGridButtons(IFieldList* list, QWidget* parent) {
+  auto* strip = new QWidget(parent);
+  strip->setFixedWidth(157);
+  auto* layout = new QHBoxLayout(strip);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  struct TButton {
+    const char* Name;
+    const char* Glyph;
+    QString Hint;
+    void (IFieldList::*Command)();
+  };
+  const TButton buttons[] = {
+      {"sbACRGridFullExpand", "\u229E", QStringLiteral("Full Expand"), &IFieldList::FullExpand},
+      {"sbACRGridFullCollapse", "\u229F", QStringLiteral("Full Collapse"), &IFieldList::FullCollapse},
+      {"sbACRGridColumnsCustomizing", "\u2630", QStringLiteral("Customize Columns"), &IFieldList::Customize},
+      {"sbACRGridResizeColumns", "\u2194", QStringLiteral("Resize the columns for best fit"), &IFieldList::BestFit},
+      {"sbPreviewACRGrid", "\u2399", QStringLiteral("Preview the Grid"), &IFieldList::Preview},
+  };
+  for (const TButton& b : buttons) {
+    auto* button = new QToolButton(strip);
+    button->setObjectName(QLatin1String(b.Name));
+    button->setText(QString::fromUtf8(b.Glyph));
+    button->setAutoRaise(true);
+    button->setMinimumSize(28, 28);
+    SetHint(button, b.Hint);
+    QObject::connect(button, &QToolButton::clicked, strip, [list, command = b.Command] { (list->*command)(); });
+    layout->addWidget(button);
+  }
+  return strip;
 }
 
 TFieldGrid* ActiveFieldGrid() { return GActiveGrid.data(); }

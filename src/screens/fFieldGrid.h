@@ -38,6 +38,10 @@ QList<TBandedColumn> FieldGridColumns();
 // Makes the field grid (loading its saved layout, silently keeping the design layout when
 // the file is missing or unreadable, and clearing any filter). The screen owns the widget.
 TFieldGrid* CreateFieldGrid(TDM_FieldData& dataModule, QWidget* parent);
+// The five field-list buttons in a 157-pixel row (Full Expand, Full Collapse, Customize
+// Columns, best fit, Preview the Grid), named and hinted, acting on List.
+QWidget* CreateFieldGridButtons(IFieldList* list, QWidget* parent);
+
 // The field grid that exists, or null.
 TFieldGrid* ActiveFieldGrid();
 

@@ -27,19 +27,27 @@ struct TExportKind {
 TExportKind KindOf(TFieldGridExportKind kind) {
   switch (kind) {
     case TFieldGridExportKind::Excel:
-      return {QStringLiteral("To Microsoft Excel"), QStringLiteral("Excel Files (*.xlsx);;All Files (*.*)"),
+      return {QStringLiteral("To Microsoft Excel"), QStringLiteral("Excel Files|*.xlsx|All Files|*.*"),
               QStringLiteral("xlsx"), QStringLiteral("Error: cannot export the Field data to Excel.")};
     case TFieldGridExportKind::Csv:
-      return {QStringLiteral("To Text (csv)"), QStringLiteral("Text (csv) Files (*.csv);;All Files (*.*)"),
+      return {QStringLiteral("To Text (csv)"), QStringLiteral("Text (csv) Files|*.csv|All Files|*.*"),
               QStringLiteral("csv"), QStringLiteral("Error: cannot export the Field data to a csv text file.")};
     case TFieldGridExportKind::Tab:
-      return {QStringLiteral("To Text (tab delimited)"), QStringLiteral("Text (tab) Files (*.txt);;All Files (*.*)"),
+      return {QStringLiteral("To Text (tab delimited)"), QStringLiteral("Text (tab) Files|*.txt|All Files|*.*"),
               QStringLiteral("txt"), QStringLiteral("Error: cannot export the Field data to a tab-delimited text file.")};
     case TFieldGridExportKind::Html:
       break;
   }
-  return {QStringLiteral("To HTML"), QStringLiteral("HTML Files (*.htm);;All Files (*.*)"), QStringLiteral("htm"),
+  return {QStringLiteral("To HTML"), QStringLiteral("HTML Files|*.htm|All Files|*.*"), QStringLiteral("htm"),
           QStringLiteral("Error: cannot export the Field data to an HTML.")};
+}
+
+// "Name|*.x|Name|*.*" pairs in the chooser's form: "Name (*.x);;Name (*.*)".
+QString ChooserFilter(const QString& pairs) {
+  const QStringList parts = pairs.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  return filters.join(QStringLiteral(";;"));
 }
 
 [[noreturn]] void Fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
@@ -187,7 +195,7 @@ void ExportFieldGrid(TFieldGrid* grid, TFieldGridExportKind kind) {
   if (!grid) return;
   const TExportKind k = KindOf(kind);
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString chosen = UI().ChooseSaveFile(k.Title, folder, QString(), k.Filter, k.Extension);
+  const QString chosen = UI().ChooseSaveFile(k.Title, folder, QString(), ChooserFilter(k.Filter), k.Extension);
   if (chosen.isEmpty()) return;
   if (QFileInfo::exists(chosen) &&
       !ConfirmBox(QStringLiteral("The file: ") + chosen + QStringLiteral(" already exists.\rDo you want to replace it?")))

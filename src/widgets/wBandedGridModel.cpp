@@ -288,6 +288,14 @@ TBandedGridModel::TItemKind TBandedGridModel::Kind(const QModelIndex& index) con
 }
 
 QString TBandedGridModel::Summary(int column, int first, int last) const {
+  const QString value = SummaryValue(column, first, last);
+  const QString format = FColumns.value(column).SummaryFormat;
+  const qsizetype zero = format.lastIndexOf(QLatin1Char('0'));
+  if (zero < 0 || (value.isEmpty() && FColumns[column].Summary != TSummaryKind::Count)) return value;
+  return QString(format).replace(zero, 1, value);
+}
+
+QString TBandedGridModel::SummaryValue(int column, int first, int last) const {
   if (column < 0 || column >= FColumns.size()) return QString();
   const TSummaryKind kind = FColumns[column].Summary;
   if (kind == TSummaryKind::None) return QString();
@@ -303,7 +311,7 @@ QString TBandedGridModel::Summary(int column, int first, int last) const {
     sum += v;
     ++count;
   }
-  if (kind == TSummaryKind::Count) return QStringLiteral("Count is %1").arg(count);
+  if (kind == TSummaryKind::Count) return QString::number(count);
   if (count == 0 || !FKeys[size_t(column)].Numeric) return QString();
   const TFieldType type = ColumnType(column);
   const double v = kind == TSummaryKind::Sum ? sum : kind == TSummaryKind::Min ? min : kind == TSummaryKind::Max ? max : sum / count;

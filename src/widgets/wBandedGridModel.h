@@ -17,7 +17,7 @@ class TDBGridModel;
 enum class TSummaryKind { None, Count, Sum, Min, Max, Average };
 
 // One column of the banded grid: a component name (the key of its saved layout), the
-// bound field, title, width in pixels, whether shown, and its footer summary.
+// bound field, title, width in pixels, whether shown, and its footer summary and format.
 struct TBandedColumn {
   QString Name;
   QString FieldName;
@@ -25,6 +25,8 @@ struct TBandedColumn {
   int Width = 80;
   bool Visible = true;
   TSummaryKind Summary = TSummaryKind::None;
+  // The footer text: its last "0" stands for the value ("Count is 0"); empty: the value alone.
+  QString SummaryFormat;
 };
 
 // A sort key: a column (index into Columns()) and its direction.
@@ -122,6 +124,7 @@ private:
   void Build();
   int Compare(int column, int a, int b) const;
   QString Summary(int column, int first, int last) const;
+  QString SummaryValue(int column, int first, int last) const;
   const TNode* NodeOf(const QModelIndex& index) const;
 
   TDBGridModel* FSource = nullptr;

@@ -311,7 +311,7 @@ TEST_F(FieldGridTest, RightReleaseWithoutModifiersOpensHeaderAndFooterMenus) {
   ASSERT_NE(kinds, nullptr);
   for (QAction* a : kinds->actions())
     if (a->text() == "&Count") a->trigger();
-  EXPECT_EQ(grid->Model()->SummaryText(cSize), "Count is 0");
+  EXPECT_EQ(grid->Model()->SummaryText(cSize), "0");
 }
 
 TEST_F(FieldGridTest, PrintsToPdfWithTitleAndLandscapeLetter) {
@@ -362,4 +362,28 @@ TEST_F(FieldGridTest, StoredEditShowsInItsNewPlaceAndPreviewOpensOnThePrintLink)
   });
   static_cast<IFieldList*>(grid.get())->Preview();
   EXPECT_EQ(title, "Acreline Records");
+}
+
+TEST_F(FieldGridTest, ButtonRowRunsTheGridCommands) {
+  AddFields();
+  std::unique_ptr<TFieldGrid> grid(Create());
+  grid->GroupBy(cUnits);
+  std::unique_ptr<QWidget> strip(CreateFieldGridButtons(grid.get(), nullptr));
+  auto button = [&](const char* name) {
+    auto* b = strip->findChild<QToolButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  EXPECT_EQ(button("sbACRGridResizeColumns")->toolTip(), "Resize the columns for best fit");
+  EXPECT_EQ(button("sbPreviewACRGrid")->toolTip(), "Preview the Grid");
+  const QModelIndex group = grid->Model()->index(1, 0);
+  button("sbACRGridFullCollapse")->click();
+  EXPECT_FALSE(grid->View()->isExpanded(group));
+  button("sbACRGridFullExpand")->click();
+  EXPECT_TRUE(grid->View()->isExpanded(group));
+  grid->SetColumnWidth(cLegal, 20);
+  button("sbACRGridResizeColumns")->click();
+  EXPECT_GE(grid->ColumnWidth(cLegal), grid->fontMetrics().horizontalAdvance("NW 12-34-5 <W4>"));
+  button("sbACRGridColumnsCustomizing")->click();
+  EXPECT_NE(grid->findChild<QDialog*>("CustomizationBox"), nullptr);
 }
