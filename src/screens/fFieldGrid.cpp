@@ -56,6 +56,7 @@ QList<TBandedColumn> DesignColumns() {
 TFieldGrid::TFieldGrid(TDM_FieldData& dataModule, QWidget* parent) : TBandedGrid(parent) {
   setObjectName(QStringLiteral("dxDBACRGrid"));
   setAccessibleName(tr("Fields"));
+  View()->setAccessibleName(tr("Fields"));
   SetBandWidth(2074);
   SetColumns(DesignColumns(), {{0, Qt::AscendingOrder}});
   SetDataSource(&dataModule.datFields);

@@ -385,6 +385,9 @@ QMenu* TBandedGrid::HeaderMenu(int column) {
   menu->addAction(tr("Sort &Descending"), this, [this, column] { SortBy(column, Qt::DescendingOrder); });
   menu->addAction(tr("&Clear Sorting"), this, [this, column] { ClearSort(column); });
   menu->addSeparator();
+  menu->addAction(tr("F&ilter..."), this, [this, column] { ShowFilterDropDown(column); });
+  if (!FModel->Filter().isEmpty()) menu->addAction(tr("C&lear Filter"), this, &TBandedGrid::ClearFilter);
+  menu->addSeparator();
   const bool grouped = FModel->SortOrderOf(column) >= 0 &&
                        std::any_of(FModel->GroupKeys().cbegin(), FModel->GroupKeys().cend(),
                                    [column](const TSortKey& k) { return k.Column == column; });

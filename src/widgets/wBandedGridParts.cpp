@@ -1,6 +1,7 @@
 #include "wBandedGridParts.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -176,6 +177,15 @@ void TBandedView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+// The menu key opens the focused column's header menu.
+void TBandedView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() != QContextMenuEvent::Keyboard) return;
+  const int column = currentIndex().isValid() ? currentIndex().column() : FGrid->ShownColumns().value(0, -1);
+  if (column < 0) return;
+  const QPoint at(columnViewportPosition(column), 0);
+  FGrid->HeaderMenu(column)->popup(viewport()->mapToGlobal(at));
 }
 
 void TBandedView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -1,6 +1,7 @@
 // The pieces of the banded grid: header, rows view, group panel and footer.
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTreeView>
@@ -37,6 +38,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -2,6 +2,7 @@
 // the screen's move buttons, incremental search and print.
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -312,6 +313,13 @@ TEST_F(FieldGridTest, RightReleaseWithoutModifiersOpensHeaderAndFooterMenus) {
   for (QAction* a : kinds->actions())
     if (a->text() == "&Count") a->trigger();
   EXPECT_EQ(grid->Model()->SummaryText(cSize), "0");
+  QApplication::processEvents();
+
+  // The menu key gives the focused column's header menu.
+  grid->View()->setCurrentIndex(grid->Model()->index(0, cSize));
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QApplication::sendEvent(grid->View(), &key);
+  EXPECT_NE(grid->findChild<QMenu*>("HeaderMenu"), nullptr);
 }
 
 TEST_F(FieldGridTest, PrintsToPdfWithTitleAndLandscapeLetter) {
