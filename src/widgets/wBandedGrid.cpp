@@ -67,6 +67,12 @@ TBandedGrid::TBandedGrid(QWidget* parent)
   connect(FHeader, &QHeaderView::sectionMoved, FFooter, qOverload<>(&QWidget::update));
   connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, qOverload<>(&QWidget::update));
   connect(FFilterClear, &QToolButton::clicked, this, &TBandedGrid::ClearFilter);
+  connect(FView, &QTreeView::collapsed, this, [this](const QModelIndex& group) {
+    if (!FRestoring) FCollapsed.insert(GroupPath(group));
+  });
+  connect(FView, &QTreeView::expanded, this, [this](const QModelIndex& group) {
+    if (!FRestoring) FCollapsed.remove(GroupPath(group));
+  });
   setFocusProxy(FView);
 }
 
@@ -217,23 +223,33 @@ void TBandedGrid::ShowFilterBar() {
   FFilterBar->setVisible(!text.isEmpty());
 }
 
-// Group rows span the width; new groups show expanded.
+QString TBandedGrid::GroupPath(const QModelIndex& group) const {
+  QStringList path;
+  for (QModelIndex i = group; i.isValid(); i = i.parent()) path.prepend(FModel->data(i.siblingAtColumn(0)).toString());
+  return path.join(QChar(0x1f));
+}
+
+// Group rows span the width; they show expanded unless the user closed them.
 void TBandedGrid::Rearranged() {
   const bool grouped = !FModel->GroupKeys().isEmpty();
   FView->setRootIsDecorated(grouped);
   FView->setItemsExpandable(grouped);
+  if (!grouped) FCollapsed.clear();
   if (grouped) {
+    FRestoring = true;
+    FView->expandAll();
     std::function<void(const QModelIndex&)> span = [&](const QModelIndex& parent) {
       for (int r = 0; r < FModel->rowCount(parent); ++r) {
         const QModelIndex i = FModel->index(r, 0, parent);
         if (FModel->Kind(i) == TBandedGridModel::ikGroup) {
           FView->setFirstColumnSpanned(r, parent, true);
+          if (FCollapsed.contains(GroupPath(i))) FView->collapse(i);
           span(i);
         }
       }
     };
     span(QModelIndex());
-    FView->expandAll();
+    FRestoring = false;
   }
   FGroupPanel->update();
   FHeader->viewport()->update();
@@ -325,10 +341,25 @@ bool TBandedGrid::IncrementalSearch(const QString& text) {
   return false;
 }
 
-void TBandedGrid::FullExpand() { FView->expandAll(); }
+void TBandedGrid::FullExpand() {
+  FView->expandAll();
+  FCollapsed.clear();
+}
 
 void TBandedGrid::FullCollapse() {
+  FRestoring = true;
   FView->collapseAll();
+  FRestoring = false;
+  std::function<void(const QModelIndex&)> all = [&](const QModelIndex& parent) {
+    for (int r = 0; r < FModel->rowCount(parent); ++r) {
+      const QModelIndex i = FModel->index(r, 0, parent);
+      if (FModel->Kind(i) == TBandedGridModel::ikGroup) {
+        FCollapsed.insert(GroupPath(i));
+        all(i);
+      }
+    }
+  };
+  all(QModelIndex());
 }
 
 void TBandedGrid::BestFit() {

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 
@@ -119,6 +120,7 @@ private:
   void FillCustomization();
   bool IncrementalSearch(const QString& text);
   QModelIndex ViewIndex(int sourceRow) const;
+  QString GroupPath(const QModelIndex& group) const;
 
   TDBGridModel* FSourceModel;
   TBandedGridModel* FModel;
@@ -132,6 +134,8 @@ private:
   QPointer<QDialog> FCustomization;
   QPointer<QListWidget> FCustomizationList;
   QHash<int, int> FHiddenWidths;  // widths of hidden columns
+  QSet<QString> FCollapsed;        // group rows the user closed, by GroupPath
+  bool FRestoring = false;
   QList<TBandedColumn> FDesign;
   QList<TSortKey> FDesignSort;
   int FBandWidth = 0;

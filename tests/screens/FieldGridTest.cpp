@@ -360,6 +360,19 @@ TEST_F(FieldGridTest, StoredEditShowsInItsNewPlaceAndPreviewOpensOnThePrintLink)
   EXPECT_EQ(grid->Model()->SummaryText(cSize), "1612.5");
   EXPECT_EQ(grid->Model()->SourceRowOf(grid->View()->currentIndex()), t.RecNo() - 1);
 
+  // A group the user closed stays closed when a stored edit re-reads the rows.
+  grid->GroupBy(cUnits);
+  const QModelIndex hectares = grid->Model()->index(2, 0);
+  ASSERT_EQ(grid->Model()->data(hectares).toString(), "Size Units : hectares");
+  grid->View()->collapse(hectares);
+  ASSERT_TRUE(t.Locate("Field Name", "Home"));
+  ASSERT_TRUE(t.Edit());
+  t.FieldByName("Size").SetAsFloat(1);
+  ASSERT_TRUE(t.Post());
+  EXPECT_EQ(grid->Model()->SummaryText(cSize), "1613.5");
+  EXPECT_FALSE(grid->View()->isExpanded(grid->Model()->index(2, 0)));
+  EXPECT_TRUE(grid->View()->isExpanded(grid->Model()->index(1, 0)));
+
   QString title;
   QTimer::singleShot(0, [&] {
     QWidget* preview = QApplication::activeModalWidget();
