@@ -4,8 +4,11 @@
 
 #include "TQtUserInterface.h"
 #include "TStartup.h"
+#include "dFieldData.h"
 #include "fACRMain.h"
 #include "fFieldData.h"
+#include "fFieldGrid.h"
+#include "fFieldLocate.h"
 #include "fListEditor.h"
 #include "fSelectDatabase.h"
 #include "wCalculator.h"
@@ -20,6 +23,11 @@ void TStartup::JoinScreens() {
     return ::ShowFieldDataScreen(main->mdiArea, *dataModule);
   };
   screens.FieldDataScreenExists = [] { return frmFieldData() != nullptr; };
+  screens.ExportFieldGrid = [](TFieldGridExport kind) { ExportFieldGrid(ActiveFieldGrid(), kind); };
+  screens.ResetFieldGrid = [] { ResetFieldGridLayout(ActiveFieldGrid()); };
+  screens.LocateField = [dataModule, main = FMainWindow.get()](bool fromFirst, QString& field, QString& value) {
+    LocateRecord(&dataModule->datFields, fromFirst, field, value, main);
+  };
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {

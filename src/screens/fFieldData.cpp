@@ -24,7 +24,7 @@
 
 #include "dFieldData.h"
 #include "eTable.h"
-#include "fFieldListPane.h"
+#include "fFieldGrid.h"
 #include "fPicturesPage.h"
 #include "pACRCommon.h"
 #include "pCommonDB.h"
@@ -87,11 +87,14 @@ TfrmFieldData::TfrmFieldData(TDM_FieldData& dataModule, QWidget* parent) : QWidg
   layout->setSpacing(0);
   layout->addWidget(BuildToolStrip());
 
+  // The field grid keeps its layout in the Settings folder.
+  const QString settings = GetSettingsFolder();
+  if (!settings.isEmpty() && !QDir(settings).exists()) QDir().mkdir(settings);
   splFieldList = new QSplitter(Qt::Horizontal, this);
   splFieldList->setObjectName(QStringLiteral("splFieldList"));
   splFieldList->setHandleWidth(4);
   splFieldList->setChildrenCollapsible(false);
-  FFieldList = CreateFieldList(FDM.datFields, splFieldList);
+  FFieldList = CreateFieldGrid(FDM, splFieldList);
   FFieldList->Widget()->setMinimumWidth(1);
   splFieldList->addWidget(FFieldList->Widget());
 
@@ -121,8 +124,6 @@ TfrmFieldData::TfrmFieldData(TDM_FieldData& dataModule, QWidget* parent) : QWidg
   // Sees keys before the controls do (the Enter rule).
   qApp->installEventFilter(this);
 
-  const QString settings = GetSettingsFolder();
-  if (!settings.isEmpty() && !QDir(settings).exists()) QDir().mkdir(settings);
   FDM.SetFieldDataScreen(this);
   FDM.FieldScreenLoading = false;
 }

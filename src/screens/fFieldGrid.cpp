@@ -84,38 +84,6 @@ TFieldGrid* CreateFieldGrid(TDM_FieldData& dataModule, QWidget* parent) {
   return grid;
 }
 
-QWidget* CreateFieldGridButtons(IFieldList* list, QWidget* parent) {
-  auto* strip = new QWidget(parent);
-  strip->setFixedWidth(157);
-  auto* layout = new QHBoxLayout(strip);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->setSpacing(2);
-  struct TButton {
-    const char* Name;
-    const char* Glyph;
-    QString Hint;
-    void (IFieldList::*Command)();
-  };
-  const TButton buttons[] = {
-      {"sbACRGridFullExpand", "\u229E", QStringLiteral("Full Expand"), &IFieldList::FullExpand},
-      {"sbACRGridFullCollapse", "\u229F", QStringLiteral("Full Collapse"), &IFieldList::FullCollapse},
-      {"sbACRGridColumnsCustomizing", "\u2630", QStringLiteral("Customize Columns"), &IFieldList::Customize},
-      {"sbACRGridResizeColumns", "\u2194", QStringLiteral("Resize the columns for best fit"), &IFieldList::BestFit},
-      {"sbPreviewACRGrid", "\u2399", QStringLiteral("Preview the Grid"), &IFieldList::Preview},
-  };
-  for (const TButton& b : buttons) {
-    auto* button = new QToolButton(strip);
-    button->setObjectName(QLatin1String(b.Name));
-    button->setText(QString::fromUtf8(b.Glyph));
-    button->setAutoRaise(true);
-    button->setMinimumSize(28, 28);
-    SetHint(button, b.Hint);
-    QObject::connect(button, &QToolButton::clicked, strip, [list, command = b.Command] { (list->*command)(); });
-    layout->addWidget(button);
-  }
-  return strip;
-}
-
 TFieldGrid* ActiveFieldGrid() { return GActiveGrid.data(); }
 
 void ResetFieldGridLayout(TFieldGrid* grid) {

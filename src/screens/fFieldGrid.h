@@ -10,9 +10,6 @@
 class QPrinter;
 class TDM_FieldData;
 
-// The field grid's exports, in the order of the main window's File menu.
-enum class TFieldGridExportKind { Excel, Csv, Tab, Html };
-
 // Read-only, on the fields data source; its layout is kept in the grid settings file under
 // the section "ACRFieldGrid", read when it is made and written when it is destroyed.
 class TFieldGrid : public TBandedGrid, public IFieldList {
@@ -38,10 +35,6 @@ QList<TBandedColumn> FieldGridColumns();
 // Makes the field grid (loading its saved layout, silently keeping the design layout when
 // the file is missing or unreadable, and clearing any filter). The screen owns the widget.
 TFieldGrid* CreateFieldGrid(TDM_FieldData& dataModule, QWidget* parent);
-// The five field-list buttons in a 157-pixel row (Full Expand, Full Collapse, Customize
-// Columns, best fit, Preview the Grid), named and hinted, acting on List.
-QWidget* CreateFieldGridButtons(IFieldList* list, QWidget* parent);
-
 // The field grid that exists, or null.
 TFieldGrid* ActiveFieldGrid();
 
@@ -53,7 +46,7 @@ void ResetFieldGridLayout(TFieldGrid* grid);
 // collapsed groups) with the shown columns in the shown order; a replaced file is asked
 // about first. Nothing happens without a grid. Failures are reported with the command's
 // error text.
-void ExportFieldGrid(TFieldGrid* grid, TFieldGridExportKind kind);
+void ExportFieldGrid(TFieldGrid* grid, TFieldGridExport kind);
 
 // The writers behind the exports; each throws std::runtime_error on failure.
 void WriteGridXlsx(const TBandedGrid& grid, const QString& fileName);

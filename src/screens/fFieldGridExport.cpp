@@ -24,18 +24,18 @@ struct TExportKind {
   QString Error;
 };
 
-TExportKind KindOf(TFieldGridExportKind kind) {
+TExportKind KindOf(TFieldGridExport kind) {
   switch (kind) {
-    case TFieldGridExportKind::Excel:
+    case TFieldGridExport::Excel:
       return {QStringLiteral("To Microsoft Excel"), QStringLiteral("Excel Files|*.xlsx|All Files|*.*"),
               QStringLiteral("xlsx"), QStringLiteral("Error: cannot export the Field data to Excel.")};
-    case TFieldGridExportKind::Csv:
+    case TFieldGridExport::Csv:
       return {QStringLiteral("To Text (csv)"), QStringLiteral("Text (csv) Files|*.csv|All Files|*.*"),
               QStringLiteral("csv"), QStringLiteral("Error: cannot export the Field data to a csv text file.")};
-    case TFieldGridExportKind::Tab:
+    case TFieldGridExport::Tab:
       return {QStringLiteral("To Text (tab delimited)"), QStringLiteral("Text (tab) Files|*.txt|All Files|*.*"),
               QStringLiteral("txt"), QStringLiteral("Error: cannot export the Field data to a tab-delimited text file.")};
-    case TFieldGridExportKind::Html:
+    case TFieldGridExport::Html:
       break;
   }
   return {QStringLiteral("To HTML"), QStringLiteral("HTML Files|*.htm|All Files|*.*"), QStringLiteral("htm"),
@@ -191,7 +191,7 @@ void WriteGridXlsx(const TBandedGrid& grid, const QString& fileName) {
   Check(workbook_close(book));
 }
 
-void ExportFieldGrid(TFieldGrid* grid, TFieldGridExportKind kind) {
+void ExportFieldGrid(TFieldGrid* grid, TFieldGridExport kind) {
   if (!grid) return;
   const TExportKind k = KindOf(kind);
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -203,10 +203,10 @@ void ExportFieldGrid(TFieldGrid* grid, TFieldGridExportKind kind) {
   try {
     TWaitCursor wait;
     switch (kind) {
-      case TFieldGridExportKind::Excel: WriteGridXlsx(*grid, chosen); break;
-      case TFieldGridExportKind::Csv: WriteGridText(*grid, chosen, QLatin1Char(',')); break;
-      case TFieldGridExportKind::Tab: WriteGridText(*grid, chosen, QLatin1Char('\t')); break;
-      case TFieldGridExportKind::Html: WriteGridHtml(*grid, chosen, QStringLiteral("Acreline Records")); break;
+      case TFieldGridExport::Excel: WriteGridXlsx(*grid, chosen); break;
+      case TFieldGridExport::Csv: WriteGridText(*grid, chosen, QLatin1Char(',')); break;
+      case TFieldGridExport::Tab: WriteGridText(*grid, chosen, QLatin1Char('\t')); break;
+      case TFieldGridExport::Html: WriteGridHtml(*grid, chosen, QStringLiteral("Acreline Records")); break;
     }
   } catch (...) {
     LogError(k.Error, QStringLiteral("frmACRMain"));

@@ -10,6 +10,7 @@
 
 #include "TScreenResNotice.h"
 #include "dReportParams.h"
+#include "wFieldList.h"
 
 class QAction;
 class QMdiArea;
@@ -27,9 +28,6 @@ signals:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
 };
-
-// The four exports of the field grid, in the order of the File menu.
-enum class TFieldGridExport { Excel, Csv, Tab, Html };
 
 // Commands whose windows live with the screens and reports; the start-up joins them.
 // An unjoined command reports the failure its window would report.

@@ -7,6 +7,9 @@ class QWidget;
 
 enum class TFieldListMove { First, Prior, Next, Last };
 
+// The field grid's exports, in the order of the main window's File menu.
+enum class TFieldGridExport { Excel, Csv, Tab, Html };
+
 class IFieldList {
 public:
   virtual ~IFieldList() = default;

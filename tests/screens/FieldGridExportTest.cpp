@@ -86,7 +86,7 @@ protected:
     return rows;
   }
 
-  QString Export(TFieldGridExportKind kind, const QString& name) {
+  QString Export(TFieldGridExport kind, const QString& name) {
     FUI.Files.push_back(App(name));
     ExportFieldGrid(Grid.get(), kind);
     return App(name);
@@ -97,8 +97,8 @@ protected:
 
 TEST_F(FieldGridExportTest, CsvAndTabTextReadBackWithSeparatorsQuotesAndLineBreaks) {
   ASSERT_EQ(Grid->ShownColumns().mid(0, 2), (QList<int>{cName, cLegal}));
-  for (const auto& [kind, separator, name] : {std::tuple{TFieldGridExportKind::Csv, QChar(','), "fields.csv"},
-                                               std::tuple{TFieldGridExportKind::Tab, QChar('\t'), "fields.txt"}}) {
+  for (const auto& [kind, separator, name] : {std::tuple{TFieldGridExport::Csv, QChar(','), "fields.csv"},
+                                               std::tuple{TFieldGridExport::Tab, QChar('\t'), "fields.txt"}}) {
     FUI.Clear();
     const QString file = Export(kind, name);
     EXPECT_EQ(FUI.Texts(), QStringList{"Successfully saved the file: " + file});
@@ -115,7 +115,7 @@ TEST_F(FieldGridExportTest, CsvAndTabTextReadBackWithSeparatorsQuotesAndLineBrea
 }
 
 TEST_F(FieldGridExportTest, HtmlTableReadBackWithEscapedValues) {
-  const QString file = Export(TFieldGridExportKind::Html, "fields.htm");
+  const QString file = Export(TFieldGridExport::Html, "fields.htm");
   const QString html = ReadText(file);
   EXPECT_TRUE(html.contains("<meta charset=\"utf-8\">"));
   EXPECT_TRUE(html.contains("NW 12-34-5 &lt;W4&gt;"));
@@ -143,7 +143,7 @@ TEST_F(FieldGridExportTest, HtmlTableReadBackWithEscapedValues) {
 TEST_F(FieldGridExportTest, WorkbookOpenedByLibreOfficeMatchesCellByCell) {
   const QString office = QStandardPaths::findExecutable("soffice");
   if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; it reads the workbook back";
-  const QString file = Export(TFieldGridExportKind::Excel, "fields.xlsx");
+  const QString file = Export(TFieldGridExport::Excel, "fields.xlsx");
   ASSERT_EQ(FUI.Texts(), QStringList{"Successfully saved the file: " + file});
 
   // Numbers and dates are stored as numbers (no string type), text as shared strings.
@@ -181,26 +181,26 @@ TEST_F(FieldGridExportTest, ExistingFileIsReplacedOnlyAfterYes) {
   const QString file = App("old.csv");
   WriteText(file, "old");
   FUI.Answers = {TMsgAnswer::No};
-  Export(TFieldGridExportKind::Csv, "old.csv");
+  Export(TFieldGridExport::Csv, "old.csv");
   EXPECT_EQ(FUI.Texts(), QStringList{"The file: " + file + " already exists.\rDo you want to replace it?"});
   EXPECT_EQ(ReadText(file), "old");
   FUI.Clear();
   FUI.Answers = {TMsgAnswer::Yes};
-  Export(TFieldGridExportKind::Csv, "old.csv");
+  Export(TFieldGridExport::Csv, "old.csv");
   EXPECT_EQ(FUI.Texts().value(1), "Successfully saved the file: " + file);
   EXPECT_NE(ReadText(file), "old");
 }
 
 TEST_F(FieldGridExportTest, NothingWithoutAGridOrAChosenFile) {
-  ExportFieldGrid(nullptr, TFieldGridExportKind::Csv);
+  ExportFieldGrid(nullptr, TFieldGridExport::Csv);
   EXPECT_FALSE(FUI.Calls.contains("ChooseSaveFile(To Text (csv))"));
-  ExportFieldGrid(Grid.get(), TFieldGridExportKind::Csv);  // the chooser is cancelled
+  ExportFieldGrid(Grid.get(), TFieldGridExport::Csv);  // the chooser is cancelled
   EXPECT_TRUE(FUI.Calls.contains("ChooseSaveFile(To Text (csv))"));
   EXPECT_TRUE(FUI.Messages.empty());
 }
 
 struct TExportCase {
-  TFieldGridExportKind Kind;
+  TFieldGridExport Kind;
   const char* Extension;
   const char* Error;
 };
@@ -222,8 +222,8 @@ TEST_P(FieldGridExportKindTest, DefaultExtensionSuccessAndFailureTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FieldGridExportKindTest,
-    ::testing::Values(TExportCase{TFieldGridExportKind::Excel, "xlsx", "Error: cannot export the Field data to Excel."},
-                      TExportCase{TFieldGridExportKind::Csv, "csv", "Error: cannot export the Field data to a csv text file."},
-                      TExportCase{TFieldGridExportKind::Tab, "txt",
+    ::testing::Values(TExportCase{TFieldGridExport::Excel, "xlsx", "Error: cannot export the Field data to Excel."},
+                      TExportCase{TFieldGridExport::Csv, "csv", "Error: cannot export the Field data to a csv text file."},
+                      TExportCase{TFieldGridExport::Tab, "txt",
                                   "Error: cannot export the Field data to a tab-delimited text file."},
-                      TExportCase{TFieldGridExportKind::Html, "htm", "Error: cannot export the Field data to an HTML."}));
+                      TExportCase{TFieldGridExport::Html, "htm", "Error: cannot export the Field data to an HTML."}));

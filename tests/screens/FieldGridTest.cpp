@@ -385,26 +385,19 @@ TEST_F(FieldGridTest, StoredEditShowsInItsNewPlaceAndPreviewOpensOnThePrintLink)
   EXPECT_EQ(title, "Acreline Records");
 }
 
-TEST_F(FieldGridTest, ButtonRowRunsTheGridCommands) {
+TEST_F(FieldGridTest, FieldListCommandsActOnTheGrid) {
   AddFields();
   std::unique_ptr<TFieldGrid> grid(Create());
   grid->GroupBy(cUnits);
-  std::unique_ptr<QWidget> strip(CreateFieldGridButtons(grid.get(), nullptr));
-  auto button = [&](const char* name) {
-    auto* b = strip->findChild<QToolButton*>(name);
-    EXPECT_NE(b, nullptr) << name;
-    return b;
-  };
-  EXPECT_EQ(button("sbACRGridResizeColumns")->toolTip(), "Resize the columns for best fit");
-  EXPECT_EQ(button("sbPreviewACRGrid")->toolTip(), "Preview the Grid");
+  IFieldList& list = *grid;
   const QModelIndex group = grid->Model()->index(1, 0);
-  button("sbACRGridFullCollapse")->click();
+  list.FullCollapse();
   EXPECT_FALSE(grid->View()->isExpanded(group));
-  button("sbACRGridFullExpand")->click();
+  list.FullExpand();
   EXPECT_TRUE(grid->View()->isExpanded(group));
   grid->SetColumnWidth(cLegal, 20);
-  button("sbACRGridResizeColumns")->click();
+  list.BestFit();
   EXPECT_GE(grid->ColumnWidth(cLegal), grid->fontMetrics().horizontalAdvance("NW 12-34-5 <W4>"));
-  button("sbACRGridColumnsCustomizing")->click();
+  list.Customize();
   EXPECT_NE(grid->findChild<QDialog*>("CustomizationBox"), nullptr);
 }

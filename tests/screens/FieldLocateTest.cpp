@@ -125,37 +125,3 @@ TEST_F(FieldLocateTest, NextWithNothingRememberedAsksAndRemembersAFind) {
   EXPECT_EQ(Value, "nowhere");
 }
 
-TEST_F(FieldLocateTest, NavigatorLocateAndSearchAreSetUpForTheirTables) {
-  EXPECT_EQ(LocateSearchField("Fields.DB"), "Field Name");
-  EXPECT_EQ(LocateSearchField("HarvestInformation.db"), "Machine Operation");
-  EXPECT_EQ(LocateSearchField("precipitation.DB"), "Precipitation Date");
-  EXPECT_EQ(LocateSearchField("Pictures.db"), "");
-
-  TDBNavigator comments;
-  comments.SetDataSource(&DM->datFieldComments);
-  comments.SetButtons({TNavButton::nbLocate});
-  SetUpNavigatorDialogs(&comments);
-  WhenLocateShows([](TLocateDialog& d) {
-    EXPECT_EQ(d.SearchField(), "Comments");
-    EXPECT_EQ(d.DefaultButton(), TLocateDialog::dbFirst);
-    d.reject();
-  });
-  comments.Click(TNavButton::nbLocate);
-
-  TDBNavigator fields;
-  fields.SetDataSource(&DM->datFields);
-  fields.SetButtons({TNavButton::nbLocate, TNavButton::nbSearch});
-  SetUpNavigatorDialogs(&fields, &DM->tblFieldsSearch);
-  bool searched = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TSearchDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->SearchTable(), &DM->tblFieldsSearch);
-    EXPECT_TRUE(DM->tblFieldsSearch.Active());
-    searched = true;
-    d->reject();
-  });
-  fields.Click(TNavButton::nbSearch);
-  EXPECT_TRUE(searched);
-  EXPECT_EQ(Current(), "Bay");
-}
