@@ -6,6 +6,7 @@
 #include "TStartup.h"
 #include "fACRMain.h"
 #include "fListEditor.h"
+#include "fReportManager.h"
 #include "fSelectDatabase.h"
 #include "wCalculator.h"
 
@@ -16,6 +17,7 @@ void TStartup::JoinScreens() {
   TScreenCommands& screens = FMainWindow->Screens;
   TDM_FieldData* dataModule = FDataModule.get();
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
+  screens.ShowReportManager = [](const recReportParams& params) { return ShowReportManager(params); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {
     TCalculatorDialog calculator(main);
