@@ -48,9 +48,15 @@ QString Refusal(int action, const char* a, const char* b) {
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT: return QStringLiteral("start or end a transaction");
     case SQLITE_FUNCTION: return QStringLiteral("call the function ") + second;
-    case SQLITE_INSERT: return QStringLiteral("insert rows");
-    case SQLITE_UPDATE: return QStringLiteral("update rows");
-    case SQLITE_DELETE: return QStringLiteral("delete rows");
+    case SQLITE_INSERT:
+      if (first.startsWith(QStringLiteral("sqlite_"))) return QStringLiteral("change the database");
+      return QStringLiteral("insert rows");
+    case SQLITE_UPDATE:
+      if (first.startsWith(QStringLiteral("sqlite_"))) return QStringLiteral("change the database");
+      return QStringLiteral("update rows");
+    case SQLITE_DELETE:
+      if (first.startsWith(QStringLiteral("sqlite_"))) return QStringLiteral("change the database");
+      return QStringLiteral("delete rows");
     default: return QStringLiteral("change the database");
   }
 }

@@ -30,7 +30,7 @@ QString FormatNumber(double number, const QString& pattern) {
     for (int i = point + 1; i < body.size() && (body[i] == u'0' || body[i] == u'#'); ++i) ++decimals;
   const bool grouping = body.left(point < 0 ? body.size() : point).contains(u',');
   QLocale c = QLocale::c();
-  if (!grouping) c.setNumberOptions(QLocale::OmitGroupSeparator);
+  c.setNumberOptions(grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
   QString digits = c.toString(std::fabs(number), 'f', decimals);
   if (!grouping) digits.remove(u',');
   const bool negative = number < 0 && std::any_of(digits.begin(), digits.end(), [](QChar d) { return d >= u'1' && d <= u'9'; });
