@@ -19,12 +19,12 @@ order	ChemicalApplication	Date Applied	asc
 order	Fields	Field Name	asc
 column	Date Applied	Date	0.8	ddddd
 column	Product	Product	1.1	
-column	Group	Group	0.8	
+column	Group	Group	0.6	
 column	Rate	Rate	0.6	#,#.00
 column	Rate Units	Units	0.6	
 column	Water Volume	Water	0.6	#,#.00
-column	Water Units	Water Units	0.8	
-column	Field	Field	1.1	
+column	Water Units	Water Units	1	
+column	Field	Field	1	
 column	Area	Area	0.6	#,#.00
 column	Area Units	Units	0.5	
 total	Product	count

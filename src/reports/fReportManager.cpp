@@ -354,11 +354,14 @@ void TfrmReportManager::wwDBComboDlg1CustomDlg() {
 }
 
 bool ShowReportManager(const recReportParams& params) {
+  if (!params.ReportsTable) {
+    LogError(QStringLiteral("Error: cannot initialize the Report Manager."), kSource);
+    return false;
+  }
   try {
     std::unique_ptr<TfrmReportManager> dialog;
     {
       TWaitCursor wait;
-      if (!params.ReportsTable) throw std::runtime_error("no reports table");
       dialog = std::make_unique<TfrmReportManager>(params);
       if (!params.ReportsTable->Active()) params.ReportsTable->Open();
     }

@@ -131,7 +131,18 @@ QList<TRwLine> TReportRenderer::FooterLines(int level, const QString& label) {
       }
     }
     const QString caption = AggregateCaption(kind) + (label.isEmpty() ? QString() : QStringLiteral(" for ") + label);
-    if (!line.Cells.isEmpty()) line.Cells[0] = line.Cells[0].isEmpty() ? caption : caption + QStringLiteral(": ") + line.Cells[0];
+    if (line.Cells.isEmpty()) continue;
+    const QString joined = line.Cells[0].isEmpty() ? caption : caption + QStringLiteral(": ") + line.Cells[0];
+    // The caption takes the first cell and the empty ones after it; when it does not fit
+    // there it goes on a line of its own above the totals.
+    if (QFontMetricsF(ReportFont(9, true)).horizontalAdvance(joined) + 4 <= LabelWidth(line)) {
+      line.Cells[0] = joined;
+    } else {
+      TRwLine label = line;
+      for (QString& cell : label.Cells) cell.clear();
+      label.Cells[0] = caption + (line.Cells[0].isEmpty() ? QString() : QStringLiteral(":"));
+      lines << label;
+    }
     lines << line;
   }
   return lines;
@@ -206,6 +217,12 @@ bool TReportRenderer::NextLine(TRwLine& line) {
   line = FPending.front();
   FPending.pop_front();
   return true;
+}
+
+double TReportRenderer::LabelWidth(const TRwLine& line) const {
+  double width = FWidths.empty() ? 0 : FWidths[0];
+  for (size_t c = 1; c < FWidths.size() && (int(c) >= line.Cells.size() || line.Cells[c].isEmpty()); ++c) width += FWidths[c];
+  return width;
 }
 
 double TReportRenderer::LineHeight(TRwLineKind kind) {
@@ -304,7 +321,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
           if (c > 0 && !line.Cells[c].isEmpty()) painter.drawLine(QPointF(x + 2, y + 1), QPointF(x + FWidths[c] - 2, y + 1));
           if (c == 0) {
             painter.setFont(ReportFont(9, report, !report));
-            const double width = FWidths.size() > 1 && line.Cells.value(1).isEmpty() ? FWidths[0] + FWidths[1] : FWidths[0];
+            const double width = LabelWidth(line);
             painter.drawText(QRectF(x + 2, y, width - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
                              QFontMetricsF(painter.font()).elidedText(line.Cells[0], Qt::ElideRight, width - 4));
           } else {

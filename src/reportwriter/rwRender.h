@@ -70,6 +70,8 @@ private:
   void EmitFooters(int fromLevel);
   QList<TRwLine> FooterLines(int level, const QString& label);
   static double LineHeight(TRwLineKind kind);
+  // Room for a footer's caption: the first column and the empty ones after it.
+  double LabelWidth(const TRwLine& line) const;
   double HeaderHeight(bool firstPage) const;
 
   const TReportDefinition& FDefinition;
