@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libsqlite3-dev libzip-dev libjpeg-dev libxlsxwriter-dev pxlib-dev
-  sqlite3 zip unzip xvfb xauth xdg-utils)
+  sqlite3 zip unzip xvfb xauth xdg-utils poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

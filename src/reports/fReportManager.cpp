@@ -96,7 +96,7 @@ TfrmReportManager::TfrmReportManager(const recReportParams& params) : QDialog(nu
 
   wwDBComboDlg1 = new TDBEdit(this);
   wwDBComboDlg1->setObjectName(QStringLiteral("wwDBComboDlg1"));
-  auto* pathLabel = new QLabel(QStringLiteral("Report &Path:"), this);
+  auto* pathLabel = new QLabel(QStringLiteral("Report Path:"), this);
   SetLabel(pathLabel, wwDBComboDlg1);
   SetHint(wwDBComboDlg1, QStringLiteral("The report file"));
   btnReportPath = new QToolButton(this);

@@ -36,7 +36,8 @@ protected:
     TReportDefinition definition;
     QString error;
     EXPECT_TRUE(ReadReportFile(QDir(GetReadyReportsFolder()).filePath(file), definition, error)) << error.toStdString();
-    const QString pdf = Out.filePath(file + ".pdf");
+    const QString keep = qEnvironmentVariable("ACR_KEEP_REPORT_PDFS");
+    const QString pdf = keep.isEmpty() ? Out.filePath(file + ".pdf") : QDir(keep).filePath(file + ".pdf");
     EXPECT_TRUE(ExportPdf(definition, TReportCatalog(CurrentPath(), GetCommonFolder()), pdf, error)) << error.toStdString();
     return PdfText(pdf);
   }
