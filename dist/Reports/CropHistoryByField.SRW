@@ -1,20 +1,6 @@
 SRW-REPORT	1
 title	Crop History by Field
-table	Fields
-table	Crops
-table	HarvestInformation
-join	inner	Fields	Field ID	Crops	Field ID
-join	outer	Crops	Crop ID	HarvestInformation	Crop ID
-field	Fields	Field Name	Field Name	none
-field	Crops	Crop ID	Crop ID	none
-field	Crops	Crop	Crop	none
-field	Crops	Variety	Variety	none
-field	Crops	Seeding Date	Seeding Date	none
-field	HarvestInformation	Yield	Yield	sum
-field	HarvestInformation	Yield Units	Yield Units	max
-order	Fields	Field Name	asc
-order	Fields	Field ID	asc
-order	Crops	Seeding Date	asc
+sql	SELECT f."Field Name" AS "Field Name", c."Crop" AS "Crop", c."Variety" AS "Variety",\n  c."Seeding Date" AS "Seeding Date",\n  (SELECT SUM(h."Yield") FROM "HarvestInformation" h WHERE h."Crop ID" = c."Crop ID") AS "Yield",\n  (SELECT MAX(h."Yield Units") FROM "HarvestInformation" h WHERE h."Crop ID" = c."Crop ID") AS "Yield Units"\nFROM "Fields" f\nCROSS JOIN "Crops" c ON c."Field ID" = f."Field ID"\nORDER BY f."Field Name" COLLATE NOCASE, f."Field ID", c."Seeding Date", c."Crop ID"
 column	Crop	Crop	1.8	
 column	Variety	Variety	1.8	
 column	Seeding Date	Seeding Date	1.3	ddddd

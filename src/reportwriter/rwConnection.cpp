@@ -193,6 +193,7 @@ bool TReportQuery::Open(const TReportCatalog& catalog, const QString& sql, const
   Close();
   FError.clear();
   FRefused.clear();
+  FFinished = false;
   auto fail = [this](const QString& error) {
     FError = error;
     Close();
@@ -275,9 +276,12 @@ int TReportQuery::ColumnIndex(const QString& name) const {
 }
 
 bool TReportQuery::Next() {
-  if (!FStmt) return false;
+  if (!FStmt || FFinished) return false;
   const int rc = sqlite3_step(FStmt);
   if (rc == SQLITE_ROW) return true;
+  // Ends the read so that the files are free for writers again.
+  FFinished = true;
+  sqlite3_reset(FStmt);
   if (rc != SQLITE_DONE) {
     FError = !FRefused.isEmpty()
                  ? QStringLiteral("The report's statement was refused: it would %1.").arg(FRefused)

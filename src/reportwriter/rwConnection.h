@@ -62,7 +62,8 @@ public:
 
   int ColumnCount() const;
   QString ColumnName(int column) const;
-  // The next row; false at the end or on an error (Error() then tells).
+  // The next row; false at the end or on an error (Error() then tells). The statement
+  // reads the files until then: after the last row it lets them go.
   bool Next();
   // Values of the current row: qint64, double, QString, QByteArray or NULL.
   QVariant Value(int column) const;
@@ -80,6 +81,7 @@ private:
   sqlite3_stmt* FStmt = nullptr;
   QString FError;
   QString FRefused;
+  bool FFinished = false;
   QStringList FColumns;
 };
 

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,7 +104,15 @@ bool TReportPreview::SetReport(const TReportDefinition& definition, const TRepor
   }
   FDone = false;
   ShowPage(1);
+  if (!FDone) QTimer::singleShot(0, this, &TReportPreview::LayOutMore);
   return FError.isEmpty();
+}
+
+void TReportPreview::LayOutMore() {
+  if (!FRenderer || FDone) return;
+  LayOutTo(int(FPages.size()) + 20);
+  UpdateView(false);
+  if (!FDone) QTimer::singleShot(0, this, &TReportPreview::LayOutMore);
 }
 
 bool TReportPreview::LayOutTo(int number) {
@@ -155,7 +164,7 @@ QImage TReportPreview::PageImage(int number, double zoom) {
   return image;
 }
 
-void TReportPreview::UpdateView() {
+void TReportPreview::UpdateView(bool picture) {
   const bool any = FRenderer && FCurrent > 0;
   sbFirst->setEnabled(any && FCurrent > 1);
   sbPrior->setEnabled(any && FCurrent > 1);
@@ -169,6 +178,7 @@ void TReportPreview::UpdateView() {
   }
   lblPage->setText(FDone ? QStringLiteral("Page %1 of %2").arg(FCurrent).arg(FPages.size())
                          : QStringLiteral("Page %1").arg(FCurrent));
+  if (!picture) return;
   const qreal ratio = devicePixelRatioF();
   QImage image = PageImage(FCurrent, FZoom * ratio);
   image.setDevicePixelRatio(ratio);

@@ -1,5 +1,6 @@
-// The preview of a report: its pages one at a time, with page navigation and zoom. Pages
-// are laid out as far as they are asked for, so the first one shows before the rest is read.
+// The preview of a report: its pages one at a time, with page navigation and zoom. The
+// first page shows as soon as it is laid out; the rest are laid out a few at a time while
+// the window is idle, so the report's read of the tables ends soon after.
 #pragma once
 
 #include <memory>
@@ -57,7 +58,8 @@ public:
 
 private:
   bool LayOutTo(int number);
-  void UpdateView();
+  void LayOutMore();
+  void UpdateView(bool picture = true);
 
   std::unique_ptr<TReportDefinition> FDefinition;
   std::unique_ptr<TReportQuery> FQuery;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 
 #include "rwConnection.h"
 #include "rwFormat.h"
@@ -14,13 +15,37 @@ namespace {
 constexpr double kFooterHeight = 16.0;
 constexpr double kIndent = 10.0;
 
-QFont ReportFont(int pixels, bool bold = false, bool italic = false) {
+QFont MakeFont(int pixels, bool bold, bool italic) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixels);
   font.setBold(bold);
   font.setItalic(italic);
   return font;
+}
+
+struct TReportFontEntry {
+  QFont Font;
+  QFontMetricsF Metrics;
+};
+
+// The few fonts a report uses, with their metrics, made once.
+const TReportFontEntry& FontEntry(int pixels, bool bold, bool italic) {
+  static std::map<int, TReportFontEntry> fonts;
+  const int key = pixels * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+  auto found = fonts.find(key);
+  if (found == fonts.end()) {
+    const QFont font = MakeFont(pixels, bold, italic);
+    found = fonts.emplace(key, TReportFontEntry{font, QFontMetricsF(font)}).first;
+  }
+  return found->second;
+}
+
+const QFont& ReportFont(int pixels, bool bold = false, bool italic = false) { return FontEntry(pixels, bold, italic).Font; }
+
+// Metrics of a font made by ReportFont.
+const QFontMetricsF& Metrics(const QFont& font) {
+  return FontEntry(font.pixelSize(), font.bold(), font.italic()).Metrics;
 }
 
 bool IsNumericFormat(const QString& format) { return format.contains(u'#') || format.contains(u'0'); }
@@ -135,7 +160,7 @@ QList<TRwLine> TReportRenderer::FooterLines(int level, const QString& label) {
     const QString joined = line.Cells[0].isEmpty() ? caption : caption + QStringLiteral(": ") + line.Cells[0];
     // The caption takes the first cell and the empty ones after it; when it does not fit
     // there it goes on a line of its own above the totals.
-    if (QFontMetricsF(ReportFont(9, true)).horizontalAdvance(joined) + 4 <= LabelWidth(line)) {
+    if (Metrics(ReportFont(9, true)).horizontalAdvance(joined) + 4 <= LabelWidth(line)) {
       line.Cells[0] = joined;
     } else {
       TRwLine label = line;
@@ -279,7 +304,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
   auto cellText = [&](const QString& text, double x, double width, double top, double height, bool numeric,
                       const QFont& font) {
     painter.setFont(font);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF& metrics = Metrics(font);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width - 4));
     painter.drawText(QRectF(x + 2, top, std::max(0.0, width - 4), height),
                      (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
@@ -323,7 +348,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
             painter.setFont(ReportFont(9, report, !report));
             const double width = LabelWidth(line);
             painter.drawText(QRectF(x + 2, y, width - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
-                             QFontMetricsF(painter.font()).elidedText(line.Cells[0], Qt::ElideRight, width - 4));
+                             Metrics(painter.font()).elidedText(line.Cells[0], Qt::ElideRight, width - 4));
           } else {
             cellText(line.Cells[c], x, FWidths[c], y, h, true, ReportFont(9, report, !report));
           }

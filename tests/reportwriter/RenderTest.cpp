@@ -1,6 +1,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "MaintenanceFixture.h"
@@ -11,6 +13,7 @@
 #include "pACRCommon.h"
 #include "rwConnection.h"
 #include "rwExport.h"
+#include "rwPreview.h"
 
 namespace {
 
@@ -125,4 +128,20 @@ TEST_F(ReportOutput, AReportThatCannotRunWritesNothing) {
   d.Sql = "SELECT \"Field Name\" FROM Fields";
   EXPECT_FALSE(ExportCsv(d, Catalog, Out.filePath("x.csv"), error));
   EXPECT_EQ(error, "The column \"Crop\" is not in the report's data.");
+}
+
+TEST_F(ReportOutput, APreviewLetsTheTablesGoOnceItsPagesAreLaidOut) {
+  for (int i = 0; i < 300; ++i)
+    InsertRow(CurrentPath(), "Crops.DB", {"Crop ID", "Field ID", "Crop"}, {1000 + i, 2, QStringLiteral("Oats %1").arg(i)});
+  TReportPreview preview;
+  ASSERT_TRUE(preview.SetReport(CropsByField(), Catalog));
+  EXPECT_EQ(preview.lblPage->text(), "Page 1");
+  EXPECT_FALSE(preview.AllPagesKnown());
+  for (int i = 0; i < 200 && !preview.AllPagesKnown(); ++i) QTest::qWait(50);
+  ASSERT_TRUE(preview.AllPagesKnown());
+  EXPECT_EQ(preview.lblPage->text(), QStringLiteral("Page 1 of %1").arg(preview.PagesKnown()));
+  // A writer gets the file at once.
+  InsertRow(CurrentPath(), "Crops.DB", {"Crop ID", "Field ID", "Crop"}, {5000, 2, "Flax"});
+  preview.LastPage();
+  EXPECT_EQ(preview.CurrentPage(), preview.PagesKnown());
 }
