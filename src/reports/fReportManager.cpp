@@ -1,5 +1,6 @@
 #include "fReportManager.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,11 @@ QPushButton* Button(const QString& name, const QString& caption, const QString& 
 }  // namespace
 
 TSRW* ReportWriterWindow() {
-  if (!gWindow) gWindow = new TSRW;
+  if (!gWindow) {
+    gWindow = new TSRW;
+    // The window outlives the dialog; it goes when the program ends.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, gWindow, [] { delete gWindow; });
+  }
   return gWindow;
 }
 
