@@ -15,6 +15,7 @@
 #include "fAbout.h"
 #include "fSelectDatabase.h"
 #include "pACRCommon.h"
+#include "pReadyReports.h"
 
 TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_unique<TQtUserInterface>()) {}
 
@@ -56,6 +57,7 @@ bool TStartup::CreateDataModule() {
   if (FDataModule->TerminateRequested()) return false;
   // Every later opening of a field database runs the version check and upgrade first.
   InstallDatabaseUpgrade(*FDataModule);
+  AddReadyReports(FDataModule->tblReportsList);
   FDatabasePath = FDataModule->DatabasePath;
   FDatabaseDescription = FDataModule->DatabaseDescription;
   return true;

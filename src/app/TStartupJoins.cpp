@@ -10,6 +10,7 @@
 #include "fFieldGrid.h"
 #include "fFieldLocate.h"
 #include "fListEditor.h"
+#include "fReportManager.h"
 #include "fSelectDatabase.h"
 #include "wCalculator.h"
 
@@ -29,6 +30,7 @@ void TStartup::JoinScreens() {
     LocateRecord(&dataModule->datFields, fromFirst, field, value, main);
   };
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
+  screens.ShowReportManager = [](const recReportParams& params) { return ShowReportManager(params); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {
     TCalculatorDialog calculator(main);

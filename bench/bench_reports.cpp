@@ -1,0 +1,97 @@
+// The report writer over the generated farm (5,000 fields, 50,000 crops), offscreen.
+//
+//   CropHistoryToPdf     the ready crop history report of every crop rendered to a PDF file.
+//                        Counters: crops, PDF size (kB), and the peak resident memory the
+//                        step added (kB): pages are painted one at a time and never held.
+//   FirstPreviewPage/n   the first preview page of ready report n: the query opened, the
+//                        first page laid out and painted at 100%.
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "GeneratedDatabase.h"
+#include "pReadyReports.h"
+#include "rwConnection.h"
+#include "rwDefinition.h"
+#include "rwExport.h"
+#include "rwPreview.h"
+
+namespace {
+
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+  return 0;
+}
+
+// Resets the peak resident size so that VmHWM measures from here.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+TReportDefinition ReadyReport(int index) {
+  TReportDefinition definition;
+  QString error;
+  const QString file = QStringLiteral(ACR_STAGED_APP_DIR "/Reports/") + ReadyReports()[index].File;
+  if (!ReadReportFile(file, definition, error)) {
+    fprintf(stderr, "%s\n", qPrintable(error));
+    abort();
+  }
+  return definition;
+}
+
+TReportCatalog FarmCatalog(const TGeneratedDatabase& db) {
+  return TReportCatalog(db.DatabaseFolder, db.AppFolder + QStringLiteral("/Common"));
+}
+
+void CropHistoryToPdf(benchmark::State& state) {
+  const TGeneratedDatabase db = GeneratedDatabase();
+  const TReportCatalog catalog = FarmCatalog(db);
+  const TReportDefinition definition = ReadyReport(0);
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("history.pdf"));
+  long added = 0;
+  for (auto _ : state) {
+    const long before = StatusKb("VmRSS:");
+    ResetPeak();
+    QString error;
+    if (!ExportPdf(definition, catalog, pdf, error)) state.SkipWithError(qPrintable(error));
+    added = StatusKb("VmHWM:") - before;
+  }
+  state.counters["crops"] = db.Crops;
+  state.counters["pdf_kB"] = double(QFileInfo(pdf).size() / 1024);
+  state.counters["peak_added_kB"] = double(added);
+}
+BENCHMARK(CropHistoryToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void FirstPreviewPage(benchmark::State& state) {
+  const TGeneratedDatabase db = GeneratedDatabase();
+  const TReportCatalog catalog = FarmCatalog(db);
+  const TReportDefinition definition = ReadyReport(int(state.range(0)));
+  for (auto _ : state) {
+    TReportPreview preview;
+    if (!preview.SetReport(definition, catalog)) state.SkipWithError(qPrintable(preview.Error()));
+    benchmark::DoNotOptimize(preview.PageImage(1, 1.0));
+  }
+  state.SetLabel(ReadyReports()[int(state.range(0))].Name.toStdString());
+}
+BENCHMARK(FirstPreviewPage)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

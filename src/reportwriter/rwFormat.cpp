@@ -1,0 +1,121 @@
+#include "rwFormat.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString PlainNumber(double number) {
+  QString text = QString::number(number, 'g', 15);
+  if (text.contains(u'e')) text = QString::number(number, 'f', 6);
+  if (text.contains(u'.') && !text.contains(u'e')) {
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+  }
+  return text;
+}
+
+// "#,#.00"-style patterns.
+QString FormatNumber(double number, const QString& pattern) {
+  int first = 0;
+  while (first < pattern.size() && pattern[first] != u'#' && pattern[first] != u'0') ++first;
+  const QString prefix = pattern.left(first);
+  const QString body = pattern.mid(first);
+  const int point = body.indexOf(u'.');
+  int decimals = 0;
+  if (point >= 0)
+    for (int i = point + 1; i < body.size() && (body[i] == u'0' || body[i] == u'#'); ++i) ++decimals;
+  const bool grouping = body.left(point < 0 ? body.size() : point).contains(u',');
+  QLocale c = QLocale::c();
+  c.setNumberOptions(grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+  QString digits = c.toString(std::fabs(number), 'f', decimals);
+  if (!grouping) digits.remove(u',');
+  const bool negative = number < 0 && std::any_of(digits.begin(), digits.end(), [](QChar d) { return d >= u'1' && d <= u'9'; });
+  return (negative ? QStringLiteral("-") : QString()) + prefix + digits;
+}
+
+bool ParseDateTime(const QVariant& value, QDateTime& when, bool& hasDate, bool& hasTime) {
+  if (value.metaType().id() == QMetaType::QDateTime) {
+    when = value.toDateTime();
+    hasDate = hasTime = true;
+    return when.isValid();
+  }
+  if (value.metaType().id() == QMetaType::QDate) {
+    when = QDateTime(value.toDate(), QTime(0, 0));
+    hasDate = true;
+    hasTime = false;
+    return when.isValid();
+  }
+  const QString text = value.toString().trimmed();
+  if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) return false;
+    QTime time(0, 0);
+    if (text.size() > 10) {
+      time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+      if (!time.isValid()) return false;
+    }
+    when = QDateTime(date, time);
+    hasDate = true;
+    hasTime = text.size() > 10;
+    return true;
+  }
+  const QTime time = QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+  if (time.isValid()) {
+    when = QDateTime(QDate(2000, 1, 1), time);
+    hasDate = false;
+    hasTime = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NumericValue(const QVariant& value, double& number) {
+  if (value.isNull() || !value.isValid()) return false;
+  switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      number = value.toDouble();
+      return true;
+    default: break;
+  }
+  bool ok = false;
+  number = value.toString().trimmed().toDouble(&ok);
+  return ok;
+}
+
+QString ShortDatePattern() {
+  QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!pattern.contains(QStringLiteral("yyyy"))) pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return pattern;
+}
+
+QString FormatValue(const QVariant& value, const QString& format) {
+  if (!value.isValid() || value.isNull()) return QString();
+  if (format == kDateFormat || format == kDateTimeFormat || format == kTimeFormat) {
+    QDateTime when;
+    bool hasDate = false;
+    bool hasTime = false;
+    if (!ParseDateTime(value, when, hasDate, hasTime)) return value.toString();
+    const QString time = QLocale().toString(when.time(), QLocale::ShortFormat);
+    if (format == kTimeFormat) return time;
+    const QString date = when.date().toString(ShortDatePattern());
+    if (format == kDateFormat || !hasTime || when.time() == QTime(0, 0)) return date;
+    return date + u' ' + time;
+  }
+  double number = 0;
+  const bool isNumber = NumericValue(value, number);
+  if (!format.isEmpty() && (format.contains(u'#') || format.contains(u'0')))
+    return isNumber ? FormatNumber(number, format) : value.toString();
+  if (isNumber && value.metaType().id() != QMetaType::QString) return PlainNumber(number);
+  return value.toString();
+}

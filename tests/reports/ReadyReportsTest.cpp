@@ -1,0 +1,173 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "MaintenanceFixture.h"
+#include "ReportFarm.h"
+#include "TempAppFolder.h"
+#include "dFieldData.h"
+#include "eField.h"
+#include "pACRCommon.h"
+#include "pReadyReports.h"
+#include "rwConnection.h"
+#include "rwDefinition.h"
+#include "rwExport.h"
+#include "rwPreview.h"
+
+namespace {
+
+class ReadyReport : public TDataModuleTest {
+protected:
+  void SetUp() override {
+    TDataModuleTest::SetUp();
+    QDir().mkpath(GetReadyReportsFolder());
+    const QDir staged(QStringLiteral(ACR_STAGED_APP_DIR) + "/Reports");
+    for (const QString& f : staged.entryList(QDir::Files))
+      QFile::copy(staged.filePath(f), QDir(GetReadyReportsFolder()).filePath(f));
+  }
+
+  // The text of the ready report File run over the fixture farm.
+  QString Text(const QString& file) {
+    WriteReportFarm(CurrentPath());
+    TReportDefinition definition;
+    QString error;
+    EXPECT_TRUE(ReadReportFile(QDir(GetReadyReportsFolder()).filePath(file), definition, error)) << error.toStdString();
+    const QString keep = qEnvironmentVariable("ACR_KEEP_REPORT_PDFS");
+    const QString pdf = keep.isEmpty() ? Out.filePath(file + ".pdf") : QDir(keep).filePath(file + ".pdf");
+    EXPECT_TRUE(ExportPdf(definition, TReportCatalog(CurrentPath(), GetCommonFolder()), pdf, error)) << error.toStdString();
+    return PdfText(pdf);
+  }
+
+  // Each of Lines is found, in order, each on one line of Text with its parts in order.
+  static void ExpectLines(const QString& text, const QList<QStringList>& lines) {
+    const QStringList all = text.split('\n');
+    int at = 0;
+    for (const QStringList& parts : lines) {
+      bool found = false;
+      for (; at < all.size() && !found; ++at) {
+        qsizetype pos = 0;
+        found = true;
+        for (const QString& part : parts) {
+          pos = all[at].indexOf(part, pos);
+          if (pos < 0) {
+            found = false;
+            break;
+          }
+          pos += part.size();
+        }
+      }
+      ASSERT_TRUE(found) << "no line with " << parts.join(" ... ").toStdString() << " in\n" << text.toStdString();
+    }
+  }
+
+  QTemporaryDir Out;
+};
+
+}  // namespace
+
+TEST_F(ReadyReport, NewInstallationsListTheReadyReportsWhoseFilesExist) {
+  QFile::remove(QDir(GetReadyReportsFolder()).filePath("YieldByFieldAndYear.SRW"));
+  TTable& list = DM->tblReportsList;
+  ASSERT_TRUE(list.IsEmpty());
+  EXPECT_TRUE(AddReadyReports(list));
+  QStringList names;
+  for (list.First(); !list.Eof(); list.Next()) {
+    names << list.FieldByName("Report Name").AsString();
+    EXPECT_TRUE(QFileInfo::exists(list.FieldByName("Report Path").AsString()));
+  }
+  EXPECT_EQ(names, QStringList({"Chemical Application Record", "Crop History by Field", "Input Costs by Field and Crop",
+                                "Precipitation by Field and Season"}));
+  // A list that holds anything is left alone.
+  list.First();
+  ASSERT_TRUE(list.Delete());
+  EXPECT_TRUE(AddReadyReports(list));
+  EXPECT_EQ(list.RecordCount(), 3);
+}
+
+TEST_F(ReadyReport, CropHistoryByField) {
+  ExpectLines(Text("CropHistoryByField.SRW"),
+              {{"Crop History by Field"},
+               {"Crop", "Variety", "Seeding Date", "Yield", "Yield Units"},
+               {"Field: North Quarter"},
+               {"Wheat", "AC Barrie", "5/1/2023", "45.50", "bu/ac"},
+               {"Canola", "InVigor", "5/10/2024", "38.25", "bu/ac"},
+               {"Count for North Quarter: 2"},
+               {"Field: River Flat"},
+               {"Barley", "CDC Copeland", "5/3/2024"},
+               {"Count for River Flat: 1"},
+               {"Count: 3"},
+               {"Page 1"}});
+}
+
+TEST_F(ReadyReport, InputCostsByFieldAndCrop) {
+  ExpectLines(Text("InputCostsByFieldAndCrop.SRW"),
+              {{"Crop", "Variety", "Year", "Fertilizer", "Chemical", "Total", "Per Unit Area"},
+               {"Field: North Quarter (160 acres)"},
+               {"Wheat", "AC Barrie", "2023", "$1,500.50", "$400.00", "$1,900.50", "$11.88"},
+               {"Canola", "InVigor", "2024", "$0.00", "$800.00", "$800.00", "$5.00"},
+               {"Sum for North Quarter (160 acres)", "$1,500.50", "$1,200.00", "$2,700.50"},
+               {"Field: River Flat (80 acres)"},
+               {"Barley", "CDC Copeland", "2024", "$640.00", "$240.00", "$880.00", "$11.00"},
+               {"Sum for River Flat (80 acres)", "$640.00", "$240.00", "$880.00"},
+               {"Sum", "$2,140.50", "$1,440.00", "$3,580.50"}});
+}
+
+TEST_F(ReadyReport, YieldByFieldAndYear) {
+  const QString text = Text("YieldByFieldAndYear.SRW");
+  ExpectLines(text,
+              {{"Year", "Crop", "Variety", "Yield", "Yield Units", "Area"},
+               {"Field: North Quarter"},
+               {"2023", "Wheat", "AC Barrie", "45.50", "bu/ac", "160.00", "acres"},
+               {"2024", "Canola", "InVigor", "38.25", "bu/ac", "160.00", "acres"},
+               {"Average for North Quarter", "41.88"},
+               {"Average", "41.88"}});
+  EXPECT_FALSE(text.contains("River Flat"));  // nothing harvested there
+}
+
+TEST_F(ReadyReport, ChemicalApplicationRecordByDate) {
+  ExpectLines(Text("ChemicalApplicationRecord.SRW"),
+              {{"Date", "Product", "Group", "Rate", "Units", "Water", "Water Units", "Field", "Area"},
+               {"5/20/2023", "Roundup", "9", "0.50", "L/ac", "10.00", "gal/ac", "North Quarter", "160.00", "acres"},
+               {"6/1/2024", "Axial", "1", "0.50", "L/ac", "10.00", "gal/ac", "River Flat", "80.00", "acres"},
+               {"6/15/2024", "Liberty", "10", "1.35", "L/ac", "15.00", "gal/ac", "North Quarter", "160.00"},
+               {"Count", "3"}});
+}
+
+TEST_F(ReadyReport, PrecipitationByFieldAndSeason) {
+  ExpectLines(Text("PrecipitationByFieldAndSeason.SRW"),
+              {{"Season", "Readings", "First", "Last", "Total", "Units"},
+               {"Field: North Quarter"},
+               {"2023", "2", "6/1/2023", "7/4/2023", "2.00", "in"},
+               {"2024", "1", "6/10/2024", "6/10/2024", "2.50", "in"},
+               {"Sum for North Quarter"},
+               {"3", "4.50"},
+               {"Field: River Flat"},
+               {"2024", "1", "6/12/2024", "6/12/2024", "1.00", "in"},
+               {"Sum for River Flat"},
+               {"1", "1.00"},
+               {"Sum", "4", "5.50"}});
+}
+
+// The preview lays out and paints the first page of each ready report.
+TEST_F(ReadyReport, PreviewPagesRender) {
+  WriteReportFarm(CurrentPath());
+  const TReportCatalog catalog(CurrentPath(), GetCommonFolder());
+  for (const TReadyReport& report : ReadyReports()) {
+    TReportDefinition definition;
+    QString error;
+    ASSERT_TRUE(ReadReportFile(QDir(GetReadyReportsFolder()).filePath(report.File), definition, error));
+    TReportPreview preview;
+    ASSERT_TRUE(preview.SetReport(definition, catalog)) << preview.Error().toStdString();
+    EXPECT_EQ(preview.lblPage->text(), "Page 1 of 1");
+    const QImage page = preview.PageImage(1, 1.5);
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 2)
+      for (int x = 0; x < page.width(); x += 2) ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 500) << report.File.toStdString();
+  }
+}
