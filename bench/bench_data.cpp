@@ -21,36 +21,13 @@
 #include <QTemporaryDir>
 
 #include "GeneratedDatabase.h"
+#include "ModuleOnCopy.h"
 #include "YesUserInterface.h"
 #include "dFieldData.h"
 #include "eField.h"
 #include "pCommon.h"
 
 namespace {
-
-// A private copy of the generated database with the data module open on it.
-struct TModuleOnCopy {
-  QTemporaryDir Temp;
-  TGeneratedDatabase Db;
-  TYesUserInterface Ui;
-  std::unique_ptr<TDM_FieldData> DM;
-
-  TModuleOnCopy() {
-    Db = CopyGeneratedDatabase(Temp.path());
-    SetAppFolder(Db.AppFolder);
-    SetUserInterface(&Ui);
-    DM = std::make_unique<TDM_FieldData>();
-    if (DM->TerminateRequested() || !SetDatabasePath(DM->dbFieldData, DM->DatabasePath) || !DM->OpenTables()) {
-      std::fprintf(stderr, "the data module cannot open the generated database\n");
-      std::exit(1);
-    }
-  }
-  ~TModuleOnCopy() {
-    DM.reset();
-    SetUserInterface(nullptr);
-    SetAppFolder(QString());
-  }
-};
 
 sqlite3* OpenRaw(const QString& file) {
   sqlite3* db = nullptr;

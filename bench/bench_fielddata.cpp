@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "GeneratedDatabase.h"
+#include "ModuleOnCopy.h"
 #include "dFieldData.h"
 #include "eTable.h"
 #include "fFieldData.h"
@@ -26,36 +27,6 @@
 #include "wFieldList.h"
 
 namespace {
-
-// Answers every question with Yes and shows nothing; errors are printed.
-class TQuietUserInterface final : public IUserInterface {
-public:
-  int Errors = 0;
-  TMsgAnswer MessageBox(TMsgKind kind, const QString& text, const QString&, TMsgButtons) override {
-    if (kind == TMsgKind::Error) {
-      ++Errors;
-      std::fprintf(stderr, "error shown: %s\n", qPrintable(text));
-    }
-    return TMsgAnswer::Yes;
-  }
-  bool InputBox(const QString&, const QString&, QString&) override { return false; }
-  QString ChooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString ChooseSaveFile(const QString&, const QString&, const QString&, const QString&, const QString&) override {
-    return {};
-  }
-  QString ChooseFolder(const QString&, const QString&) override { return {}; }
-  bool SelectDatabase(QString&, QString&) override { return false; }
-  void Beep() override {}
-  void PushWaitCursor() override {}
-  void PopCursor() override {}
-  void ArrowCursor() override {}
-  void ProcessEvents() override {}
-  void ShowProgress(const QString&, int) override {}
-  void ShowProgressEx(const QString&, const QString&, int, int) override {}
-  void StepProgress() override {}
-  void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
-  void HideProgress() override {}
-};
 
 TGeneratedDatabaseSize FarmOf(int fields) {
   TGeneratedDatabaseSize size;
@@ -65,30 +36,6 @@ TGeneratedDatabaseSize FarmOf(int fields) {
   return size;
 }
 
-// A private copy of the farm with the data module open on it.
-struct TFarm {
-  QTemporaryDir Temp;
-  TGeneratedDatabase Db;
-  TQuietUserInterface Ui;
-  std::unique_ptr<TDM_FieldData> DM;
-
-  explicit TFarm(int fields) {
-    Db = CopyGeneratedDatabase(Temp.path(), FarmOf(fields));
-    SetAppFolder(Db.AppFolder);
-    SetUserInterface(&Ui);
-    DM = std::make_unique<TDM_FieldData>();
-    if (DM->TerminateRequested() || !SetDatabasePath(DM->dbFieldData, DM->DatabasePath) || !DM->OpenTables()) {
-      std::fprintf(stderr, "the data module cannot open the generated database\n");
-      std::exit(1);
-    }
-  }
-  ~TFarm() {
-    DM.reset();
-    SetUserInterface(nullptr);
-    SetAppFolder(QString());
-  }
-};
-
 std::unique_ptr<QMdiArea> ShownArea() {
   auto area = std::make_unique<QMdiArea>();
   area->resize(1280, 800);
@@ -97,7 +44,7 @@ std::unique_ptr<QMdiArea> ShownArea() {
 }
 
 void OpenScreen(benchmark::State& state) {
-  TFarm farm(int(state.range(0)));
+  TModuleOnCopy farm(FarmOf(int(state.range(0))));
   for (auto _ : state) {
     std::unique_ptr<QMdiArea> area = ShownArea();
     if (!ShowFieldDataScreen(area.get(), *farm.DM)) state.SkipWithError("the screen did not open");
@@ -111,7 +58,7 @@ void OpenScreen(benchmark::State& state) {
 BENCHMARK(OpenScreen)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void MoveField(benchmark::State& state) {
-  TFarm farm(int(state.range(0)));
+  TModuleOnCopy farm(FarmOf(int(state.range(0))));
   TDM_FieldData& dm = *farm.DM;
   std::unique_ptr<QMdiArea> area = ShownArea();
   if (!ShowFieldDataScreen(area.get(), dm)) state.SkipWithError("the screen did not open");

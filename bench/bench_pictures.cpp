@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "RatioReporter.h"
 #include "wPictureLoader.h"
 #include "wPictureView.h"
 
@@ -82,32 +83,6 @@ void FullSizeDecode(benchmark::State& state) {
 }
 BENCHMARK(FullSizeDecode)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then how many times faster the view's load is than a full decode
-// (by wall-clock and by CPU time: on a busy machine the CPU figure is the steadier one).
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration)
-        FMilliseconds[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto full = FMilliseconds.find("FullSizeDecode");
-    const auto view = FMilliseconds.find("PhotoIntoView");
-    if (full == FMilliseconds.end() || view == FMilliseconds.end()) return;
-    const auto [fullReal, fullCpu] = full->second;
-    const auto [viewReal, viewCpu] = view->second;
-    if (viewReal > 0 && viewCpu > 0)
-      std::printf("Full-size decode / load into the view: %.2f x real (%.1f / %.1f ms), %.2f x CPU (%.1f / %.1f ms)\n",
-                  fullReal / viewReal, fullReal, viewReal, fullCpu / viewCpu, fullCpu, viewCpu);
-  }
-
-private:
-  std::map<std::string, std::pair<double, double>> FMilliseconds;  // real, CPU
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,5 +95,12 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  // How many times faster the view's load is than a full decode, by wall clock and by CPU
+  // time (on a busy machine the CPU figure is the steadier one).
+  const double fullReal = reporter.Times["FullSizeDecode"], viewReal = reporter.Times["PhotoIntoView"];
+  const double fullCpu = reporter.CpuTimes["FullSizeDecode"], viewCpu = reporter.CpuTimes["PhotoIntoView"];
+  if (viewReal > 0 && viewCpu > 0)
+    std::printf("Full-size decode / load into the view: %.2f x real (%.1f / %.1f ms), %.2f x CPU (%.1f / %.1f ms)\n",
+                fullReal / viewReal, fullReal, viewReal, fullCpu / viewCpu, fullCpu, viewCpu);
   return 0;
 }

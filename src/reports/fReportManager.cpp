@@ -39,14 +39,6 @@ const QString kCannotPrint = QStringLiteral("Cannot print the current report.");
 IReportWriter* gWriter = nullptr;
 QPointer<TSRW> gWindow;
 
-QPushButton* Button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  SetHint(button, hint);
-  return button;
-}
-
 }  // namespace
 
 TSRW* ReportWriterWindow() {
@@ -68,17 +60,17 @@ TfrmReportManager::TfrmReportManager(const recReportParams& params) : QDialog(nu
   setObjectName(QStringLiteral("frmReportManager"));
   setWindowTitle(QStringLiteral("Report Manager"));
 
-  bitbtnAdd = Button(QStringLiteral("bitbtnAdd"), QStringLiteral("Add"), QStringLiteral("Add an existing report to the Report Manager"), this);
-  bitbtnRemove = Button(QStringLiteral("bitbtnRemove"), QStringLiteral("Remove"),
+  bitbtnAdd = HintedButton(QStringLiteral("bitbtnAdd"), QStringLiteral("Add"), QStringLiteral("Add an existing report to the Report Manager"), this);
+  bitbtnRemove = HintedButton(QStringLiteral("bitbtnRemove"), QStringLiteral("Remove"),
                         QStringLiteral("Remove the highlighted report from the Report Manager"), this);
-  bitbtnCreate = Button(QStringLiteral("bitbtnCreate"), QStringLiteral("Create"), QStringLiteral("Create a new report"), this);
-  bitbtnEditReport = Button(QStringLiteral("bitbtnEditReport"), QStringLiteral("Edit"), QStringLiteral("Edit the existing report"), this);
-  bitbtnEditName = Button(QStringLiteral("bitbtnEditName"), QStringLiteral("Edit Name"), QStringLiteral("Edit the Report Name"), this);
-  bitbtnPreview = Button(QStringLiteral("bitbtnPreview"), QStringLiteral("Preview"),
+  bitbtnCreate = HintedButton(QStringLiteral("bitbtnCreate"), QStringLiteral("Create"), QStringLiteral("Create a new report"), this);
+  bitbtnEditReport = HintedButton(QStringLiteral("bitbtnEditReport"), QStringLiteral("Edit"), QStringLiteral("Edit the existing report"), this);
+  bitbtnEditName = HintedButton(QStringLiteral("bitbtnEditName"), QStringLiteral("Edit Name"), QStringLiteral("Edit the Report Name"), this);
+  bitbtnPreview = HintedButton(QStringLiteral("bitbtnPreview"), QStringLiteral("Preview"),
                          QStringLiteral("Preview the highlighted report before printing"), this);
-  bitbtnPrint = Button(QStringLiteral("bitbtnPrint"), QStringLiteral("Print"),
+  bitbtnPrint = HintedButton(QStringLiteral("bitbtnPrint"), QStringLiteral("Print"),
                        QStringLiteral("Print the highlighted report without previewing"), this);
-  bitbtnClose = Button(QStringLiteral("bitbtnClose"), QStringLiteral("&Close"), QStringLiteral("Close the Report Manager"), this);
+  bitbtnClose = HintedButton(QStringLiteral("bitbtnClose"), QStringLiteral("&Close"), QStringLiteral("Close the Report Manager"), this);
 
   dbnReports = new TDBNavigator(this);
   dbnReports->setObjectName(QStringLiteral("dbnReports"));

@@ -53,14 +53,6 @@ QTableWidget* Grid(const QString& name, const QStringList& headers, const QStrin
   return grid;
 }
 
-QPushButton* Button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  SetHint(button, hint);
-  return button;
-}
-
 int AddRow(QTableWidget* grid) {
   const int row = grid->rowCount();
   grid->insertRow(row);
@@ -208,8 +200,8 @@ void TSRW::BuildSearchPage() {
   auto* tablesLabel = new QLabel(QStringLiteral("Report ta&bles:"), tsSearch);
   SetLabel(tablesLabel, lstTables);
   SetHint(lstTables, QStringLiteral("The tables the report reads, the first one leading"));
-  auto* addTable = Button(QStringLiteral("btnAddTable"), QStringLiteral("Add Table"), QStringLiteral("Add the highlighted table to the report"), tsSearch);
-  auto* removeTable = Button(QStringLiteral("btnRemoveTable"), QStringLiteral("Remove Table"), QStringLiteral("Remove the highlighted report table"), tsSearch);
+  auto* addTable = HintedButton(QStringLiteral("btnAddTable"), QStringLiteral("Add Table"), QStringLiteral("Add the highlighted table to the report"), tsSearch);
+  auto* removeTable = HintedButton(QStringLiteral("btnRemoveTable"), QStringLiteral("Remove Table"), QStringLiteral("Remove the highlighted report table"), tsSearch);
   connect(addTable, &QPushButton::clicked, this, [this] {
     if (QTreeWidgetItem* item = tvAvailable->currentItem()) AddTable(item->parent() ? item->parent()->text(0) : item->text(0));
   });
@@ -218,23 +210,23 @@ void TSRW::BuildSearchPage() {
   gridFields = Grid(QStringLiteral("gridFields"),
                     {QStringLiteral("Table"), QStringLiteral("Field"), QStringLiteral("Alias"), QStringLiteral("Total")},
                     QStringLiteral("The fields the report reads, each with an optional total"), tsSearch);
-  auto* addField = Button(QStringLiteral("btnAddField"), QStringLiteral("Add Field"), QStringLiteral("Add the highlighted field"), tsSearch);
-  auto* removeField = Button(QStringLiteral("btnRemoveField"), QStringLiteral("Remove Field"), QStringLiteral("Remove the highlighted field"), tsSearch);
+  auto* addField = HintedButton(QStringLiteral("btnAddField"), QStringLiteral("Add Field"), QStringLiteral("Add the highlighted field"), tsSearch);
+  auto* removeField = HintedButton(QStringLiteral("btnRemoveField"), QStringLiteral("Remove Field"), QStringLiteral("Remove the highlighted field"), tsSearch);
   connect(addField, &QPushButton::clicked, this, &TSRW::AddChosenField);
   connect(removeField, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridFields); });
 
   gridConditions = Grid(QStringLiteral("gridConditions"),
                         {QStringLiteral("Table"), QStringLiteral("Field"), QStringLiteral("Comparison"), QStringLiteral("Value")},
                         QStringLiteral("Conditions every row must meet; dates as month/day/year"), tsSearch);
-  auto* addCondition = Button(QStringLiteral("btnAddCondition"), QStringLiteral("Add Condition"), QStringLiteral("Add a condition on the highlighted field"), tsSearch);
-  auto* removeCondition = Button(QStringLiteral("btnRemoveCondition"), QStringLiteral("Remove Condition"), QStringLiteral("Remove the highlighted condition"), tsSearch);
+  auto* addCondition = HintedButton(QStringLiteral("btnAddCondition"), QStringLiteral("Add Condition"), QStringLiteral("Add a condition on the highlighted field"), tsSearch);
+  auto* removeCondition = HintedButton(QStringLiteral("btnRemoveCondition"), QStringLiteral("Remove Condition"), QStringLiteral("Remove the highlighted condition"), tsSearch);
   connect(addCondition, &QPushButton::clicked, this, &TSRW::AddCondition);
   connect(removeCondition, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridConditions); });
 
   gridOrder = Grid(QStringLiteral("gridOrder"), {QStringLiteral("Table"), QStringLiteral("Field"), QStringLiteral("Descending")},
                    QStringLiteral("The sort order of the rows"), tsSearch);
-  auto* addOrder = Button(QStringLiteral("btnAddOrder"), QStringLiteral("Add Sort Field"), QStringLiteral("Sort by the highlighted field"), tsSearch);
-  auto* removeOrder = Button(QStringLiteral("btnRemoveOrder"), QStringLiteral("Remove Sort Field"), QStringLiteral("Remove the highlighted sort field"), tsSearch);
+  auto* addOrder = HintedButton(QStringLiteral("btnAddOrder"), QStringLiteral("Add Sort Field"), QStringLiteral("Sort by the highlighted field"), tsSearch);
+  auto* removeOrder = HintedButton(QStringLiteral("btnRemoveOrder"), QStringLiteral("Remove Sort Field"), QStringLiteral("Remove the highlighted sort field"), tsSearch);
   connect(addOrder, &QPushButton::clicked, this, &TSRW::AddOrder);
   connect(removeOrder, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridOrder); });
 
@@ -242,8 +234,8 @@ void TSRW::BuildSearchPage() {
                    {QStringLiteral("Table"), QStringLiteral("Field"), QStringLiteral("Linked Table"), QStringLiteral("Linked Field"),
                     QStringLiteral("Keep Unmatched")},
                    QStringLiteral("How each table's rows meet the rows of the tables before it"), tsSearch);
-  auto* addLink = Button(QStringLiteral("btnAddLink"), QStringLiteral("Add Link"), QStringLiteral("Link two report tables on a field"), tsSearch);
-  auto* removeLink = Button(QStringLiteral("btnRemoveLink"), QStringLiteral("Remove Link"), QStringLiteral("Remove the highlighted link"), tsSearch);
+  auto* addLink = HintedButton(QStringLiteral("btnAddLink"), QStringLiteral("Add Link"), QStringLiteral("Link two report tables on a field"), tsSearch);
+  auto* removeLink = HintedButton(QStringLiteral("btnRemoveLink"), QStringLiteral("Remove Link"), QStringLiteral("Remove the highlighted link"), tsSearch);
   connect(addLink, &QPushButton::clicked, this, &TSRW::AddLink);
   connect(removeLink, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridLinks); });
 
@@ -288,9 +280,9 @@ void TSRW::BuildLayoutPage() {
   gridColumns = Grid(QStringLiteral("gridColumns"),
                      {QStringLiteral("Column"), QStringLiteral("Title"), QStringLiteral("Width (in)"), QStringLiteral("Format")},
                      QStringLiteral("The printed columns with their titles, widths and display formats"), tsLayout);
-  auto* addColumn = Button(QStringLiteral("btnAddColumn"), QStringLiteral("Add Column"), QStringLiteral("Add a printed column"), tsLayout);
-  auto* removeColumn = Button(QStringLiteral("btnRemoveColumn"), QStringLiteral("Remove Column"), QStringLiteral("Remove the highlighted column"), tsLayout);
-  auto* fromSearch = Button(QStringLiteral("btnColumnsFromSearch"), QStringLiteral("Columns from Search"),
+  auto* addColumn = HintedButton(QStringLiteral("btnAddColumn"), QStringLiteral("Add Column"), QStringLiteral("Add a printed column"), tsLayout);
+  auto* removeColumn = HintedButton(QStringLiteral("btnRemoveColumn"), QStringLiteral("Remove Column"), QStringLiteral("Remove the highlighted column"), tsLayout);
+  auto* fromSearch = HintedButton(QStringLiteral("btnColumnsFromSearch"), QStringLiteral("Columns from Search"),
                             QStringLiteral("One column for each field of the search page"), tsLayout);
   connect(addColumn, &QPushButton::clicked, this, [this] {
     const int row = AddRow(gridColumns);
@@ -304,8 +296,8 @@ void TSRW::BuildLayoutPage() {
 
   gridGroups = Grid(QStringLiteral("gridGroups"), {QStringLiteral("Column"), QStringLiteral("Header Caption")},
                     QStringLiteral("Rows are grouped while these columns keep their values"), tsLayout);
-  auto* addGroup = Button(QStringLiteral("btnAddGroup"), QStringLiteral("Add Group"), QStringLiteral("Group the rows by a column"), tsLayout);
-  auto* removeGroup = Button(QStringLiteral("btnRemoveGroup"), QStringLiteral("Remove Group"), QStringLiteral("Remove the highlighted group"), tsLayout);
+  auto* addGroup = HintedButton(QStringLiteral("btnAddGroup"), QStringLiteral("Add Group"), QStringLiteral("Group the rows by a column"), tsLayout);
+  auto* removeGroup = HintedButton(QStringLiteral("btnRemoveGroup"), QStringLiteral("Remove Group"), QStringLiteral("Remove the highlighted group"), tsLayout);
   connect(addGroup, &QPushButton::clicked, this, [this] {
     const int row = AddRow(gridGroups);
     SetText(gridGroups, row, 0, QString());
@@ -315,8 +307,8 @@ void TSRW::BuildLayoutPage() {
 
   gridTotals = Grid(QStringLiteral("gridTotals"), {QStringLiteral("Column"), QStringLiteral("Total")},
                     QStringLiteral("Totals printed in each group footer and at the end of the report"), tsLayout);
-  auto* addTotal = Button(QStringLiteral("btnAddTotal"), QStringLiteral("Add Total"), QStringLiteral("Total a column"), tsLayout);
-  auto* removeTotal = Button(QStringLiteral("btnRemoveTotal"), QStringLiteral("Remove Total"), QStringLiteral("Remove the highlighted total"), tsLayout);
+  auto* addTotal = HintedButton(QStringLiteral("btnAddTotal"), QStringLiteral("Add Total"), QStringLiteral("Total a column"), tsLayout);
+  auto* removeTotal = HintedButton(QStringLiteral("btnRemoveTotal"), QStringLiteral("Remove Total"), QStringLiteral("Remove the highlighted total"), tsLayout);
   connect(addTotal, &QPushButton::clicked, this, [this] {
     const int row = AddRow(gridTotals);
     SetText(gridTotals, row, 0, QString());

@@ -51,14 +51,6 @@ const TListChoice kLists[] = {
     {&TDM_FieldData::tblWeightUnitsList, "Weight Units List"},
 };
 
-QPushButton* Button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  SetHint(button, hint);
-  return button;
-}
-
 // The two lists whose Default Units are picked from the Rate Units list.
 bool IsPricedList(const TTable& table) {
   const QString name = table.TableName().toUpper();
@@ -75,10 +67,10 @@ TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, con
   setWindowTitle(QStringLiteral("List Editor"));
   gbList = new QGroupBox(caption, this);
   gbList->setObjectName(QStringLiteral("gbList"));
-  bitbtnInsert = Button(QStringLiteral("bitbtnInsert"), QStringLiteral("&Insert"), QStringLiteral("Insert a new record"), gbList);
-  bitbtnSave = Button(QStringLiteral("bitbtnSave"), QStringLiteral("&Save"),
+  bitbtnInsert = HintedButton(QStringLiteral("bitbtnInsert"), QStringLiteral("&Insert"), QStringLiteral("Insert a new record"), gbList);
+  bitbtnSave = HintedButton(QStringLiteral("bitbtnSave"), QStringLiteral("&Save"),
                       QStringLiteral("Save the changes to the current record"), gbList);
-  bitbtnDelete = Button(QStringLiteral("bitbtnDelete"), QStringLiteral("&Delete"), QStringLiteral("Delete the current record"), gbList);
+  bitbtnDelete = HintedButton(QStringLiteral("bitbtnDelete"), QStringLiteral("&Delete"), QStringLiteral("Delete the current record"), gbList);
   dbnList = new TDBNavigator(gbList);
   dbnList->setObjectName(QStringLiteral("dbnList"));
   const std::pair<TNavButton, const char*> buttons[] = {
@@ -106,7 +98,7 @@ TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, con
   SetHint(dblcRateUnits, QStringLiteral("Default Units"));
   dblcRateUnits->hide();
 
-  bitbtnClose = Button(QStringLiteral("bitbtnClose"), QStringLiteral("&Close"), QStringLiteral("Close the List Editor dialog box"), this);
+  bitbtnClose = HintedButton(QStringLiteral("bitbtnClose"), QStringLiteral("&Close"), QStringLiteral("Close the List Editor dialog box"), this);
 
   connect(bitbtnInsert, &QPushButton::clicked, this, &TfrmListEditor::bitbtnInsertClick);
   connect(bitbtnSave, &QPushButton::clicked, this, &TfrmListEditor::bitbtnSaveClick);

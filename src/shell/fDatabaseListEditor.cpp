@@ -30,14 +30,6 @@ namespace {
 
 const QString kSource = QStringLiteral("frmDatabaseListEditor");
 
-QPushButton* Button(const QString& name, const QString& caption, const QString& hint) {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  SetHint(button, hint);
-  return button;
-}
-
 }  // namespace
 
 TfrmDatabaseListEditor::TfrmDatabaseListEditor(TDM_FieldData& dataModule, QWidget* parent)
@@ -60,10 +52,10 @@ TfrmDatabaseListEditor::TfrmDatabaseListEditor(TDM_FieldData& dataModule, QWidge
 QWidget* TfrmDatabaseListEditor::BuildListPage() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("pgList"));
-  bitbtnCreate = Button(QStringLiteral("bitbtnCreate"), QStringLiteral("&Create"), QStringLiteral("Create a new database"));
-  bitbtnEdit = Button(QStringLiteral("bitbtnEdit"), QStringLiteral("&Edit"),
+  bitbtnCreate = HintedButton(QStringLiteral("bitbtnCreate"), QStringLiteral("&Create"), QStringLiteral("Create a new database"));
+  bitbtnEdit = HintedButton(QStringLiteral("bitbtnEdit"), QStringLiteral("&Edit"),
                       QStringLiteral("Edit the description of the highlighted database"));
-  bitbtnRemove = Button(QStringLiteral("bitbtnRemove"), QStringLiteral("&Remove"),
+  bitbtnRemove = HintedButton(QStringLiteral("bitbtnRemove"), QStringLiteral("&Remove"),
                         QStringLiteral("Remove the highlighted database"));
   dbnDatabases = new TDBNavigator;
   dbnDatabases->setObjectName(QStringLiteral("dbnDatabases"));
@@ -93,9 +85,9 @@ QWidget* TfrmDatabaseListEditor::BuildListPage() {
   SetHint(dbgDatabases, QStringLiteral("Database List"));
   dbgDatabases->installEventFilter(this);
 
-  bitbtnOpen = Button(QStringLiteral("bitbtnOpen"), QStringLiteral("&Open Selected Database"),
+  bitbtnOpen = HintedButton(QStringLiteral("bitbtnOpen"), QStringLiteral("&Open Selected Database"),
                       QStringLiteral("Close this dialog box and open the selected database"));
-  bitbtnClose = Button(QStringLiteral("bitbtnClose"), QStringLiteral("C&lose"),
+  bitbtnClose = HintedButton(QStringLiteral("bitbtnClose"), QStringLiteral("C&lose"),
                        QStringLiteral("Close this dialog box and return to the current database"));
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -131,9 +123,9 @@ QWidget* TfrmDatabaseListEditor::BuildEditPage() {
   grey.setColor(QPalette::Base, grey.color(QPalette::Window));
   edtPath->setPalette(grey);
   SetLabel(lblPath, edtPath);
-  bitbtnSave = Button(QStringLiteral("bitbtnSave"), QStringLiteral("&Save"),
+  bitbtnSave = HintedButton(QStringLiteral("bitbtnSave"), QStringLiteral("&Save"),
                       QStringLiteral("Save any changes to the current database list item"));
-  bitbtnCancel = Button(QStringLiteral("bitbtnCancel"), QStringLiteral("Cancel"),
+  bitbtnCancel = HintedButton(QStringLiteral("bitbtnCancel"), QStringLiteral("Cancel"),
                         QStringLiteral("Cancel any changes to the current database list item"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

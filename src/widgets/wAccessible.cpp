@@ -1,6 +1,7 @@
 #include "wAccessible.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 void SetHint(QWidget* control, const QString& hint) {
@@ -8,6 +9,14 @@ void SetHint(QWidget* control, const QString& hint) {
   control->setToolTip(hint);
   if (control->accessibleName().isEmpty()) control->setAccessibleName(hint);
   if (QWidget* proxy = control->focusProxy(); proxy && proxy->accessibleName().isEmpty()) proxy->setAccessibleName(hint);
+}
+
+QPushButton* HintedButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  SetHint(button, hint);
+  return button;
 }
 
 void SetLabel(QLabel* label, QWidget* control) {

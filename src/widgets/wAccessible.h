@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // Shows Hint as the control's tool tip; a control without a label is also named by it.
@@ -12,6 +13,9 @@ void SetHint(QWidget* control, const QString& hint);
 // Makes Label the caption of Control: the label's access key focuses the control, and the
 // control's accessible name becomes the label's text without the access-key mark.
 void SetLabel(QLabel* label, QWidget* control);
+
+// A push button named Name, showing Caption and Hint, that is never a dialog's default.
+QPushButton* HintedButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent = nullptr);
 
 // A caption without its access-key marks ("&Field Name:" gives "Field Name:").
 QString PlainCaption(const QString& caption);

@@ -1,4 +1,4 @@
-// Entry of the report tests: a widget application on the offscreen platform when there is
+// Entry of the test programs with widgets: a widget application on the offscreen platform when there is
 // no display, with the short date order of the United States (month/day/year).
 #include <QApplication>
 #include <QLocale>
