@@ -73,11 +73,10 @@ void MoveField(benchmark::State& state) {
                              &dm.tblCropChecking,   &dm.tblPests,          &dm.tblHarvestInformation};
   double rows = 0;
   long moves = 0;
+  // Every field in the list's shown order, then round again from the first.
+  const int fields = dm.tblFields.RecordCount();
   for (auto _ : state) {
-    if (dm.tblFields.Eof())
-      screen->FieldList()->MoveFocusedRow(TFieldListMove::First);
-    else
-      screen->FieldList()->MoveFocusedRow(TFieldListMove::Next);
+    screen->FieldList()->MoveFocusedRow((moves + 1) % fields == 0 ? TFieldListMove::First : TFieldListMove::Next);
     area->repaint();
     state.PauseTiming();
     for (TTable* t : details) rows += t->RecordCount();
