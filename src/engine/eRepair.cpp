@@ -41,13 +41,16 @@ QStringList MetadataProblems(TSqliteDb& db) {
 
 }  // namespace
 
-bool VerifyTable(const QString& filePath, QString* problem) {
+bool VerifyTable(const QString& filePath, QString* problem, TVerifyDepth depth) {
   CheckExists(filePath);
   QStringList problems;
   try {
     TSqliteDb db(filePath, true, false);
     {
-      TStatement st(db.Handle(), QStringLiteral("PRAGMA integrity_check(20)"), filePath);
+      TStatement st(db.Handle(),
+                    depth == TVerifyDepth::vdQuick ? QStringLiteral("PRAGMA quick_check(20)")
+                                                   : QStringLiteral("PRAGMA integrity_check(20)"),
+                    filePath);
       while (st.Step()) {
         const QString line = st.Column(0).toString();
         if (line != QLatin1String("ok")) problems << line;

@@ -4,10 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+// How thoroughly VerifyTable reads the file: vdFull is SQLite's integrity check (every
+// page, every row against every index); vdQuick its quick check (every page and the
+// structure of every tree, without matching index entries to rows), a few times faster.
+enum class TVerifyDepth { vdFull, vdQuick };
+
 // Checks a table file: the SQLite integrity check and this engine's metadata. Returns
 // true when sound; otherwise false and, when Problem is given, what is wrong. Raises
 // EDatabaseError only when the file cannot be opened at all (missing, locked).
-bool VerifyTable(const QString& filePath, QString* problem = nullptr);
+bool VerifyTable(const QString& filePath, QString* problem = nullptr, TVerifyDepth depth = TVerifyDepth::vdFull);
 
 // Verifies the file and, when it is damaged, rebuilds it from its own structure,
 // keeping every row that can still be read; the rebuilt file is packed. A sound file is

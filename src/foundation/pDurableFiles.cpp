@@ -47,6 +47,13 @@ bool SyncFolder(const QString& folder) { return SyncDescriptorOf(Native(folder),
 
 bool SyncFile(const QString& file) { return SyncDescriptorOf(Native(file), O_RDONLY); }
 
+bool SyncFolderFiles(const QString& folder) {
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+    if (!SyncFile(dir.filePath(name))) return false;
+  return SyncFolder(folder);
+}
+
 bool RenameFile(const QString& from, const QString& to, bool sync) {
   CrashPoint("rename");
   if (::rename(Native(from).constData(), Native(to).constData()) != 0) return false;

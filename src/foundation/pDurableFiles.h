@@ -13,6 +13,8 @@
 bool SyncFolder(const QString& folder);
 // Flushes the content of a file to disk.
 bool SyncFile(const QString& file);
+// Flushes every plain file of Folder, then the folder itself.
+bool SyncFolderFiles(const QString& folder);
 
 // Renames From to To (a file or a folder), replacing a file of that name. With Sync the
 // folder of To, and the folder of From when it differs, are synced afterwards.

@@ -149,7 +149,7 @@ bool CollectEntries(zip_t* za, const QRegularExpression* match, std::vector<TEnt
 }
 
 // Writes one entry into Folder as a new file with the user's default permissions (never
-// the archive's), checking its length and checksum, and syncs it.
+// the archive's), checking its length and checksum; its writing to disk is started.
 bool ExtractEntry(zip_t* za, const QString& folder, const TEntry& e) {
   const QString target = AddTrailingBackslash(folder) + e.BaseName;
   zip_file_t* zf = zip_fopen_index(za, e.Index, 0);
@@ -169,6 +169,9 @@ bool ExtractEntry(zip_t* za, const QString& folder, const TEntry& e) {
   ok = ok && total == e.Size;
   if (out.isOpen()) {
     ok = out.flush() && ok;
+    // Writing to disk starts now, while the next entry is decompressed; it is waited for
+    // before anything is moved in.
+    if (ok) ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     out.close();
   }
   if (!ok) return false;
@@ -178,7 +181,7 @@ bool ExtractEntry(zip_t* za, const QString& folder, const TEntry& e) {
     times[0].tv_nsec = times[1].tv_nsec = 0;
     ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
   }
-  return SyncFile(target);
+  return true;
 }
 
 // Opens and checks the archive and extracts the entries that match Pattern (all when it is
@@ -238,6 +241,9 @@ bool Extract(const QString& destinationFolder, const QString& archiveName, const
     const QFileInfo target(destination + e.BaseName);
     if (target.isDir() && !target.isSymLink()) return refuse();
   }
+  // Every file is on disk before any of them is moved in.
+  for (const auto& e : entries)
+    if (!SyncFile(AddTrailingBackslash(scratch) + e.BaseName)) return refuse();
   // A rename replaces a file of the same name (a link itself, never what it points to).
   for (const auto& e : entries)
     if (!RenameFile(AddTrailingBackslash(scratch) + e.BaseName, destination + e.BaseName, false)) {
@@ -297,7 +303,7 @@ bool UnzipFile(const QString& destinationFolder, const QString& archiveName, con
 bool ExtractArchive(const QString& emptyFolder, const QString& archiveFile) {
   std::vector<TEntry> entries;
   return QFileInfo(emptyFolder).isDir() && ExtractInto(emptyFolder, archiveFile, QString(), &entries) &&
-         !entries.empty() && SyncFolder(emptyFolder);
+         !entries.empty();
 }
 
 QString ExtractionScratchName() { return kScratchName; }

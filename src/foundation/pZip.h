@@ -31,8 +31,10 @@ bool UnzipAll(const QString& destinationFolder, const QString& archiveName);
 bool UnzipFile(const QString& destinationFolder, const QString& archiveName, const QString& fileName);
 
 // Extracts every entry of ArchiveFile (used as given) straight into EmptyFolder, an empty
-// scratch folder of the caller's, with the checks of UnzipAll; the files are synced. False
-// when the archive is refused or holds no file; the caller then removes the folder.
+// scratch folder of the caller's, with the checks of UnzipAll. The files' writing to disk
+// is started, not waited for (SyncFolderFiles waits, once the caller has done its own
+// checks meanwhile). False when the archive is refused or holds no file; the caller then
+// removes the folder.
 bool ExtractArchive(const QString& emptyFolder, const QString& archiveFile);
 
 // The name of the scratch folder UnzipAll works in inside its destination.

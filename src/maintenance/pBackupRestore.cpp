@@ -46,7 +46,7 @@ QString FirstDamagedTable(const QString& folder, QString& problem) {
   for (const QString& name : GetTableList(folder, true)) {
     const QString path = QDir(folder).filePath(name);
     try {
-      if (VerifyTable(path, &problem)) continue;
+      if (VerifyTable(path, &problem, TVerifyDepth::vdQuick)) continue;
     } catch (const std::exception& e) {
       problem = QString::fromUtf8(e.what());
     }
@@ -211,6 +211,13 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
                  kDataModule);
         return mtrFailed;
       }
+    }
+    // The extracted files went on their way to disk during the checks; every one of them is
+    // there before the old files are touched.
+    if (!SyncFolderFiles(journal.Incoming)) {
+      abandon();
+      LogError(restoreFailed, kDataModule);
+      return mtrFailed;
     }
   } catch (...) {
     abandon();

@@ -24,8 +24,8 @@ TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& desc
 //
 // Crash safe (pRecovery.h): the restore is recorded first; the archive is extracted into a
 // scratch folder (inside the destination, or beside a new one) and every table in it must
-// open as a table file and pass the integrity check, or the restore is refused naming the
-// file and nothing changes. Only then is the old database closed and the record committed:
+// open as a table file and pass the check of VerifyTable (SQLite's quick check: every page
+// and tree read), or the restore is refused naming the file and nothing changes. Only then is the old database closed and the record committed:
 // the old files are set aside, the new ones moved in (a new folder is renamed into place in
 // one step), and a new description is catalogued once its folder is complete. A crash
 // before the commit is undone at the next start, one after it is finished, so the folder

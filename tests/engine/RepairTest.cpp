@@ -69,6 +69,7 @@ protected:
 TEST_F(RepairFields, SoundFileIsLeftAlone) {
   QString problem;
   EXPECT_TRUE(VerifyTable(File(), &problem)) << problem.toStdString();
+  EXPECT_TRUE(VerifyTable(File(), &problem, TVerifyDepth::vdQuick)) << problem.toStdString();
   const auto modified = QFileInfo(File()).lastModified();
   EXPECT_FALSE(RepairTable(File()));
   EXPECT_EQ(QFileInfo(File()).lastModified(), modified);
@@ -82,6 +83,7 @@ TEST_F(RepairFields, DamagedIndexIsRebuiltKeepingEveryRow) {
   QString problem;
   EXPECT_FALSE(VerifyTable(File(), &problem));
   EXPECT_FALSE(problem.isEmpty());
+  EXPECT_FALSE(VerifyTable(File(), nullptr, TVerifyDepth::vdQuick));
   EXPECT_TRUE(RepairTable(File()));
   EXPECT_TRUE(VerifyTable(File(), &problem)) << problem.toStdString();
   EXPECT_EQ(Names(), before);
@@ -93,6 +95,7 @@ TEST_F(RepairFields, DamagedIndexIsRebuiltKeepingEveryRow) {
 TEST_F(RepairFields, DamagedRowPageLosesOnlyItsOwnRows) {
   Damage("data", true);  // the page holding the first rows
   EXPECT_FALSE(VerifyTable(File()));
+  EXPECT_FALSE(VerifyTable(File(), nullptr, TVerifyDepth::vdQuick));
   EXPECT_TRUE(RepairTable(File()));
   EXPECT_TRUE(VerifyTable(File()));
   TTable t(&Db, QStringLiteral("Fields.DB"));
