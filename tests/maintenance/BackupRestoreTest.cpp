@@ -292,10 +292,10 @@ TEST_F(BackupRestoreTest, ACatalogueRowNamingAProgramFolderIsNeverOverwritten) {
   EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Main Database"));
 }
 
-TEST_F(BackupRestoreTest, AFailureWhileReplacingFilesPutsTheOldFilesBack) {
+TEST_F(BackupRestoreTest, AFolderWhereTheArchiveHasAFileRefusesTheRestoreBeforeAnythingMoves) {
   const QString farmB = AddDatabase(QStringLiteral("Farm B"));
   AddField(farmB, 4001, QStringLiteral("Old B"));
-  // A folder where the archive has a file: the move of that file fails half-way through.
+  // A folder where the archive has a file: no file could take its place.
   ASSERT_TRUE(QFile::remove(QDir(farmB).filePath(QStringLiteral("Pests.DB"))));
   ASSERT_TRUE(QDir(farmB).mkdir(QStringLiteral("Pests.DB")));
   const QMap<QString, QByteArray> before = Snapshot(farmB);
@@ -474,6 +474,38 @@ TEST_F(BackupRestoreTest, ARecordedRestoreIsUndoneOrFinishedAtTheNextStart) {
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
   EXPECT_EQ(FieldNames(farmB), QStringList{QStringLiteral("From archive")});
   EXPECT_EQ(FileNames(farmB), journal.Files);
+  EXPECT_TRUE(QDir(farmB).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
+}
+
+// A committed restore that cannot go on is taken back: the new files return to the scratch
+// folder, the old ones to their place.
+TEST_F(BackupRestoreTest, ACommittedRestoreIsTakenBackWholeWhenItCannotGoOn) {
+  const QString farmB = AddDatabase(QStringLiteral("Farm B"));
+  AddField(farmB, 4001, QStringLiteral("Old B"));
+  const QString archive = MakeArchive(QStringLiteral("Farm B"), farmB, QStringLiteral("From archive"));
+  const QMap<QString, QByteArray> before = Snapshot(farmB);
+  TRestoreJournal journal;
+  journal.Description = QStringLiteral("Farm B");
+  journal.Destination = farmB;
+  journal.Incoming = RestoreIncomingFolder(farmB, false);
+  journal.Held = RestoreHeldFolder(farmB);
+  journal.Committed = true;
+  ASSERT_TRUE(QDir().mkpath(journal.Incoming));
+  ASSERT_TRUE(ExtractArchive(journal.Incoming, archive));
+  journal.Files = DatabaseFiles(journal.Incoming);
+  ASSERT_TRUE(WriteRestoreJournal(journal));
+  // Every old file set aside, two new ones moved in.
+  ASSERT_TRUE(QDir().mkpath(journal.Held));
+  for (const QString& name : DatabaseFiles(farmB))
+    ASSERT_TRUE(QFile::rename(QDir(farmB).filePath(name), QDir(journal.Held).filePath(name)));
+  for (const QString& name : journal.Files.mid(0, 2))
+    ASSERT_TRUE(QFile::rename(QDir(journal.Incoming).filePath(name), QDir(farmB).filePath(name)));
+
+  EXPECT_TRUE(UndoRestore(journal));
+
+  EXPECT_EQ(Snapshot(farmB), before);
+  EXPECT_EQ(FieldNames(farmB), QStringList{QStringLiteral("Old B")});
   EXPECT_TRUE(QDir(farmB).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
 }
