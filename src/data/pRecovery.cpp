@@ -156,7 +156,7 @@ bool CompleteRestore(TTable& catalogue, const TRestoreJournal& journal) {
   if (journal.NewFolder) {
     if (QFileInfo(journal.Incoming).isDir()) {
       // Renamed in one step; a folder that appeared meanwhile is never replaced.
-      if (!RenameFileNoReplace(journal.Incoming, journal.Destination, true)) return false;
+      if (!RenameFileNoReplace(journal.Incoming, QDir::cleanPath(journal.Destination), true)) return false;
     } else if (!QFileInfo(journal.Destination).isDir()) {
       return false;
     }
@@ -191,7 +191,7 @@ bool UndoRestore(const TRestoreJournal& journal) {
   if (journal.Committed) {
     if (journal.NewFolder) {
       if (!QFileInfo(journal.Incoming).isDir() && QFileInfo(journal.Destination).isDir() &&
-          !RenameFileNoReplace(journal.Destination, journal.Incoming, true))
+          !RenameFileNoReplace(QDir::cleanPath(journal.Destination), journal.Incoming, true))
         return false;
     } else {
       const QDir destination(journal.Destination);
