@@ -11,11 +11,11 @@
 #include "eRepair.h"
 #include "eStructure.h"
 #include "eTableFile.h"
+#include "pACRCommon.h"
 #include "pDateTimeText.h"
+#include "pDurableFiles.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
-#include "pACRCommon.h"
-#include "pDurableFiles.h"
 #include "pRecovery.h"
 #include "pUserInterface.h"
 

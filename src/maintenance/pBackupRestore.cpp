@@ -3,20 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "dFieldData.h"
-#include "eField.h"
-#include "pACRCommon.h"
 #include "eDatabase.h"
+#include "eField.h"
 #include "eRepair.h"
+#include "pACRCommon.h"
 #include "pCommonDB.h"
 #include "pDurableFiles.h"
-#include "pRecovery.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
 #include "pIniFile.h"
 #include "pProgramFolders.h"
+#include "pRecovery.h"
 #include "pUpdateACR.h"
 #include "pUserInterface.h"
 #include "pZip.h"
