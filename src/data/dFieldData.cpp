@@ -10,6 +10,7 @@
 #include "eErrors.h"
 #include "eField.h"
 #include "pCommon.h"
+#include "pRecovery.h"
 
 namespace {
 
@@ -210,6 +211,9 @@ QStringList TDM_FieldData::ListDisplayFields(const TTable& listTable) const {
 // ---- creation and destruction
 
 void TDM_FieldData::DM_FieldDataCreate() {
+  // What an interrupted repair left in the program's own folders is put back before any of
+  // their tables is opened.
+  RecoverProgramFolders();
   if (!SetDatabasePath(dbCommon, GetCommonFolder())) {
     LogError(QStringLiteral("Error: cannot initialize the common database."), kSource);
     FTerminateRequested = true;
@@ -217,6 +221,9 @@ void TDM_FieldData::DM_FieldDataCreate() {
   }
   try {
     tblDatabases.Open();
+    // A restore that a crash interrupted is finished (or undone) before a database is chosen,
+    // so the catalogue names only complete folders.
+    FinishInterruptedRestore(tblDatabases);
     ReadSettings();
     if (tblDatabases.IsEmpty() || DatabasePath.isEmpty() || DatabaseDescription.isEmpty()) {
       const QString mainDatabase = QStringLiteral("Main Database");
@@ -271,6 +278,8 @@ bool TDM_FieldData::WriteSettings() {
 // ---- tables and the current database
 
 bool TDM_FieldData::OpenDatabaseAtStartUp() {
+  // Operations a crash interrupted in this database are finished before it is upgraded or shown.
+  RecoverDatabaseFolder(DatabasePath);
   if (OnUpgradeDatabase && !OnUpgradeDatabase(DatabaseDescription, DatabasePath)) return false;
   if (!SetDatabasePath(dbFieldData, DatabasePath)) {
     LogError(QStringLiteral("Error: cannot initialize the database."), QStringLiteral("Source"));
@@ -306,6 +315,8 @@ bool TDM_FieldData::OpenDatabase(QString& description, QString& folder) {
       LogError(QStringLiteral("Error: cannot initialize the database."), kSource);
       return false;
     }
+    // Operations a crash interrupted in this database are finished before it is upgraded or shown.
+    RecoverDatabaseFolder(folder);
     DatabasePath = folder;
     DatabaseDescription = description;
     WriteSettings();

@@ -217,7 +217,7 @@ private:
   // folder instead of a new row.
   bool CreateDatabase(const QString& description, bool reuseCurrentRow);
   bool DeleteCropData(TDeletionBatch& batch, qint64 cropID, QString& errorText);
-  bool DeleteFieldCropData(TDeletionBatch& batch, qint64 fieldID, QString& errorText);
+  bool DeleteFieldCropData(TDeletionBatch& batch, const QList<std::pair<qint64, QString>>& crops, QString& errorText);
   void ModificationStamp(TTable& table, bool seedingDate);
 
   IFieldDataScreen* FScreen = nullptr;

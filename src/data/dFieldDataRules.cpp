@@ -12,10 +12,13 @@
 #include "eTransaction.h"
 #include "pCommon.h"
 #include "pCommonDB.h"
+#include "pRecovery.h"
 
 // The deletions of one field or crop: every file is locked and changed inside its own
-// transaction, and nothing is committed until every deletion has run. A failure anywhere
-// rolls every file back, so either all of the records go or none does.
+// transaction, and nothing is committed until every deletion has run. A failure before the
+// commit rolls every file back, so either all of the records go or none does. The commits
+// of the files follow one another; the deletion is recorded before the first of them
+// (pRecovery.h), so that a crash between two of them is finished at the next opening.
 class TDeletionBatch {
 public:
   explicit TDeletionBatch(TDatabase& database) : FDatabase(database) {}
@@ -37,11 +40,16 @@ public:
   bool Commit() {
     try {
       for (auto& [name, transaction] : FFiles) transaction->Commit();
+      FFiles.clear();
       return true;
     } catch (...) {
+      Rollback();
       return false;
     }
   }
+
+  // Rolls back every file not committed yet and lets the files go.
+  void Rollback() { FFiles.clear(); }
 
 private:
   TDatabase& FDatabase;
@@ -80,6 +88,77 @@ qint64 IDFromText(const QString& text) {
   bool ok = false;
   const qint64 id = text.trimmed().toLongLong(&ok);
   return ok ? id : 0;
+}
+
+// The crops of a field: (Crop ID, Crop), by Crop ID.
+QList<std::pair<qint64, QString>> CropsOfField(TDatabase& database, qint64 fieldID) {
+  QList<std::pair<qint64, QString>> crops;
+  TQuery query(database);
+  TSelectStatement select;
+  select.From(QStringLiteral("Crops.DB"))
+      .Column(QStringLiteral("Crop ID"))
+      .Column(QStringLiteral("Crop"))
+      .Filter(ParentCondition(QStringLiteral("Field ID"), fieldID))
+      .Order(TSqlExpr::Field(QStringLiteral("Crop ID")));
+  query.Open(select);
+  for (; !query.Eof(); query.Next())
+    crops.append({query.Value(QStringLiteral("Crop ID")).toLongLong(), query.AsString(QStringLiteral("Crop"))});
+  query.Close();
+  return crops;
+}
+
+// Every deletion of a recorded field or crop deletion, into Batch. Tables missing from the
+// folder are passed over when SkipMissing is set (they hold nothing to delete).
+bool AddRecordedDeletions(TDatabase& database, TDeletionBatch& batch, const TPendingDeletion& deletion,
+                          bool skipMissing) {
+  auto remove = [&](const char* file, const TSqlExpr& condition) {
+    if (skipMissing && !database.TableExists(QLatin1String(file))) return true;
+    return batch.Delete(QLatin1String(file), condition);
+  };
+  auto removeCrop = [&](qint64 crop) {
+    const TSqlExpr condition = ParentCondition(QStringLiteral("Crop ID"), crop);
+    for (const TCropDetail& detail : kCropDetails)
+      if (!remove(detail.File, condition)) return false;
+    return true;
+  };
+  if (deletion.Kind == TPendingDeletion::pdCrop)
+    return removeCrop(deletion.ID) && remove("Crops.DB", ParentCondition(QStringLiteral("Crop ID"), deletion.ID));
+  // The crops recorded, and any the field still has.
+  QList<qint64> crops = deletion.Crops;
+  if (!skipMissing || database.TableExists(QStringLiteral("Crops.DB")))
+    for (const auto& [crop, name] : CropsOfField(database, deletion.ID))
+      if (!crops.contains(crop)) crops << crop;
+  for (qint64 crop : crops)
+    if (!removeCrop(crop)) return false;
+  const TSqlExpr condition = ParentCondition(QStringLiteral("Field ID"), deletion.ID);
+  if (!remove("FieldComments.db", condition)) return false;
+  for (const TCropDetail& detail : kFieldDetails)
+    if (!remove(detail.File, condition)) return false;
+  return remove("Fields.DB", condition);
+}
+
+// How a deletion's commit ended.
+enum TCommitOutcome { coDone, coRefused, coReported };
+
+// Records the deletion, commits every file of the batch and removes the record. Should a
+// commit fail, the deletion is run once more from its record; when that fails too it has
+// been reported and the record stays for the next opening.
+TCommitOutcome CommitDeletion(TDatabase& database, TDeletionBatch& batch, const TPendingDeletion& deletion) {
+  const QString folder = database.Path();
+  if (!WritePendingDeletion(folder, deletion)) return coRefused;  // nothing was committed
+  if (!batch.Commit()) {
+    TDeletionBatch again(database);
+    if (!AddRecordedDeletions(database, again, deletion, true) || !again.Commit()) {
+      again.Rollback();
+      LogError(QStringLiteral("Error: cannot delete the records of the current ") +
+                   (deletion.Kind == TPendingDeletion::pdField ? QStringLiteral("field") : QStringLiteral("crop")) +
+                   QStringLiteral(" record.\rThe deletion is finished the next time the database is opened."),
+               kSource);
+      return coReported;
+    }
+  }
+  RemovePendingDeletion(folder);
+  return coDone;
 }
 
 // The tables whose rows a cascading deletion may have removed behind their views.
@@ -141,34 +220,17 @@ bool TDM_FieldData::DeleteCropData(TDeletionBatch& batch, qint64 cropID, QString
   return true;
 }
 
-bool TDM_FieldData::DeleteFieldCropData(TDeletionBatch& batch, qint64 fieldID, QString& errorText) {
-  try {
-    QList<std::pair<qint64, QString>> crops;
-    {
-      TQuery query(dbFieldData);
-      TSelectStatement select;
-      select.From(QStringLiteral("Crops.DB"))
-          .Column(QStringLiteral("Crop ID"))
-          .Column(QStringLiteral("Crop"))
-          .Filter(ParentCondition(QStringLiteral("Field ID"), fieldID))
-          .Order(TSqlExpr::Field(QStringLiteral("Crop ID")));
-      query.Open(select);
-      for (; !query.Eof(); query.Next())
-        crops.append({query.Value(QStringLiteral("Crop ID")).toLongLong(), query.AsString(QStringLiteral("Crop"))});
-      query.Close();
+bool TDM_FieldData::DeleteFieldCropData(TDeletionBatch& batch, const QList<std::pair<qint64, QString>>& crops,
+                                        QString& errorText) {
+  for (const auto& [cropID, crop] : crops) {
+    QString cropError;
+    if (!DeleteCropData(batch, cropID, cropError)) {
+      errorText = QStringLiteral("Cannot delete the crop information for \rcrop: \"") + crop + QStringLiteral("\"\r") +
+                  cropError;
+      return false;
     }
-    for (const auto& [cropID, crop] : crops) {
-      QString cropError;
-      if (!DeleteCropData(batch, cropID, cropError)) {
-        errorText = QStringLiteral("Cannot delete the crop information for \rcrop: \"") + crop +
-                    QStringLiteral("\"\r") + cropError;
-        return false;
-      }
-    }
-    return true;
-  } catch (...) {
-    return false;
   }
+  return true;
 }
 
 bool TDM_FieldData::DeleteCropData(const QString& cropID, QString& errorText) {
@@ -182,7 +244,13 @@ bool TDM_FieldData::DeleteCropData(const QString& cropID, QString& errorText) {
 
 bool TDM_FieldData::DeleteFieldCropData(const QString& fieldID, QString& errorText) {
   TDeletionBatch batch(dbFieldData);
-  if (!DeleteFieldCropData(batch, IDFromText(fieldID), errorText)) return false;
+  QList<std::pair<qint64, QString>> crops;
+  try {
+    crops = CropsOfField(dbFieldData, IDFromText(fieldID));
+  } catch (...) {
+    return false;
+  }
+  if (!DeleteFieldCropData(batch, crops, errorText)) return false;
   if (!batch.Commit()) return false;
   RefreshViews({&tblSeedingMachineOperation, &tblCropInsurance, &tblFertilization, &tblChemicalApplication,
                 &tblCropChecking, &tblPests, &tblHarvestInformation});
@@ -205,12 +273,31 @@ void TDM_FieldData::tblFieldsBeforeDelete(TTable& table) {
   TDeletionBatch batch(dbFieldData);
   if (!batch.Delete(QStringLiteral("FieldComments.db"), condition))
     fail(QStringLiteral("Error: cannot delete the comments for the current field record.\r"));
+  TPendingDeletion deletion{TPendingDeletion::pdField, fieldID, {}};
   QString errorText;
-  if (!DeleteFieldCropData(batch, fieldID, errorText))
-    fail(QStringLiteral("Error: cannot delete the crop data for current field record.\r") + errorText);
+  bool cropsDeleted = false;
+  try {
+    const auto crops = CropsOfField(dbFieldData, fieldID);
+    for (const auto& crop : crops) deletion.Crops << crop.first;
+    cropsDeleted = DeleteFieldCropData(batch, crops, errorText);
+  } catch (...) {
+  }
+  if (!cropsDeleted) fail(QStringLiteral("Error: cannot delete the crop data for current field record.\r") + errorText);
   for (const TCropDetail& detail : kFieldDetails)
     if (!batch.Delete(QLatin1String(detail.File), condition)) fail(QLatin1String(detail.Message));
-  if (!batch.Commit()) fail(QStringLiteral("Error: cannot delete the records of the current field record.\r"));
+  // The field's own row goes in the same batch: the whole deletion is one recorded unit.
+  // The table's deletion of the row afterwards finds it gone and only updates the view.
+  if (!batch.Delete(QStringLiteral("Fields.DB"), condition))
+    fail(QStringLiteral("Error: cannot delete the records of the current field record.\r"));
+  switch (CommitDeletion(dbFieldData, batch, deletion)) {
+    case coDone:
+      break;
+    case coRefused:
+      fail(QStringLiteral("Error: cannot delete the records of the current field record.\r"));
+      break;
+    case coReported:
+      throw EAbort();
+  }
   // The field's own record is deleted by the table after this rule; its detail views
   // follow the move that the deletion makes.
   RefreshViews({&tblCrops, &tblFieldComments, &tblPictures, &tblSummerFallowMachineOperation, &tblPrecipitation});
@@ -224,14 +311,52 @@ void TDM_FieldData::tblCropsBeforeDelete(TTable& table) {
     throw EAbort();
   }
   QString errorText;
+  const qint64 cropID = IDFromText(table.FieldByName(QStringLiteral("Crop ID")).AsString());
   TDeletionBatch batch(dbFieldData);
-  if (!DeleteCropData(batch, IDFromText(table.FieldByName(QStringLiteral("Crop ID")).AsString()), errorText) ||
-      !batch.Commit()) {
+  if (!DeleteCropData(batch, cropID, errorText) ||
+      !batch.Delete(QStringLiteral("Crops.DB"), ParentCondition(QStringLiteral("Crop ID"), cropID))) {
     LogError(errorText.isEmpty() ? QStringLiteral("Error: cannot delete the records of the current crop record.")
                                  : errorText,
              kSource);
     throw EAbort();
   }
+  switch (CommitDeletion(dbFieldData, batch, TPendingDeletion{TPendingDeletion::pdCrop, cropID, {}})) {
+    case coDone:
+      break;
+    case coRefused:
+      LogError(QStringLiteral("Error: cannot delete the records of the current crop record."), kSource);
+      throw EAbort();
+    case coReported:
+      throw EAbort();
+  }
+}
+
+bool FinishPendingDeletion(const QString& databaseFolder) {
+  if (!PendingDeletionExists(databaseFolder)) return true;
+  TPendingDeletion deletion;
+  if (!ReadPendingDeletion(databaseFolder, deletion)) {
+    // Recorded in one step, so a record that cannot be read was never complete: nothing
+    // was committed after it.
+    return RemovePendingDeletion(databaseFolder);
+  }
+  try {
+    TDatabase database;
+    database.SetPath(databaseFolder);
+    database.Connect();
+    TDeletionBatch batch(database);
+    if (AddRecordedDeletions(database, batch, deletion, true) && batch.Commit()) {
+      RemovePendingDeletion(databaseFolder);
+      return true;
+    }
+  } catch (...) {
+  }
+  LogError(QStringLiteral("Error: cannot finish the deletion of the ") +
+               (deletion.Kind == TPendingDeletion::pdField ? QStringLiteral("field") : QStringLiteral("crop")) +
+               QStringLiteral(" record with the ID ") + QString::number(deletion.ID) +
+               QStringLiteral(", which was interrupted.\r\nIt is tried again the next time the database is opened.") +
+               QStringLiteral("\r\nPlease contact Norvale for support."),
+           kSource);
+  return false;
 }
 
 // ---- views kept in step

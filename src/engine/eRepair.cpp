@@ -2,12 +2,15 @@
 
 #include <limits>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "eErrors.h"
 #include "eSqlite.h"
+#include "eStructure.h"
 #include "eTableFile.h"
+#include "pDurableFiles.h"
 
 namespace {
 
@@ -38,13 +41,16 @@ QStringList MetadataProblems(TSqliteDb& db) {
 
 }  // namespace
 
-bool VerifyTable(const QString& filePath, QString* problem) {
+bool VerifyTable(const QString& filePath, QString* problem, TVerifyDepth depth) {
   CheckExists(filePath);
   QStringList problems;
   try {
     TSqliteDb db(filePath, true, false);
     {
-      TStatement st(db.Handle(), QStringLiteral("PRAGMA integrity_check(20)"), filePath);
+      TStatement st(db.Handle(),
+                    depth == TVerifyDepth::vdQuick ? QStringLiteral("PRAGMA quick_check(20)")
+                                                   : QStringLiteral("PRAGMA integrity_check(20)"),
+                    filePath);
       while (st.Step()) {
         const QString line = st.Column(0).toString();
         if (line != QLatin1String("ok")) problems << line;
@@ -144,20 +150,70 @@ bool RepairTable(const QString& filePath) {
       throw;
     }
   }
-  // Swap the files: the damaged one stays beside until the rebuilt one is in place.
+  // Swap the files: the damaged one stays beside until the rebuilt one is in place. A crash
+  // between the two renames leaves no file at the table's name: RecoverTableFiles puts the
+  // complete one of the two back. The original's journal goes first, so that it can never
+  // be played back onto the rebuilt file.
   QFile::remove(damaged);
-  if (!QFile::rename(filePath, damaged)) {
+  RemoveFile(filePath + QStringLiteral("-journal"));
+  if (!RenameFile(filePath, damaged, false)) {
     QFile::remove(rebuilt);
     throw EDatabaseError(filePath, QStringLiteral("cannot rebuild: the file cannot be replaced"), EDatabaseError::ekReadOnly);
   }
-  if (!QFile::rename(rebuilt, filePath)) {
-    QFile::rename(damaged, filePath);
+  if (!RenameFile(rebuilt, filePath, true)) {
+    RenameFile(damaged, filePath, true);
     throw EDatabaseError(filePath, QStringLiteral("cannot rebuild: the rebuilt file cannot be put in place"),
                          EDatabaseError::ekReadOnly);
   }
-  QFile::remove(filePath + QStringLiteral("-journal"));
-  QFile::remove(damaged);
+  RemoveFile(damaged);
   return true;
+}
+
+QStringList RecoverTableFiles(const QString& folder) {
+  QStringList restored;
+  const QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) return restored;
+  static const QString kRebuild = QStringLiteral(".rebuild");
+  static const QString kDamaged = QStringLiteral(".damaged");
+  static const QString kJournal = QStringLiteral("-journal");
+  QStringList bases;
+  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+    for (const QString& suffix : {kRebuild, kDamaged, kRebuild + kJournal, QStringLiteral(".creating"),
+                                  QStringLiteral(".creating") + kJournal}) {
+      if (name.endsWith(suffix) && name.size() > suffix.size()) {
+        const QString base = name.chopped(suffix.size());
+        if (!bases.contains(base)) bases << base;
+      }
+    }
+  }
+  auto isSound = [](const QString& path) {
+    try {
+      return VerifyTable(path);
+    } catch (...) {
+      return false;
+    }
+  };
+  for (const QString& base : bases) {
+    const QString file = dir.filePath(base);
+    const QString rebuilt = file + kRebuild;
+    const QString damaged = file + kDamaged;
+    // An interrupted creation held no rows: the next structure update makes the table again.
+    for (const QString& leftover : {CreatingTableName(file), CreatingTableName(file) + kJournal})
+      if (QFileInfo::exists(leftover)) RemoveFile(leftover);
+    if (!QFileInfo::exists(file)) {
+      if (QFileInfo(rebuilt).isFile() && isSound(rebuilt)) {
+        if (RenameFile(rebuilt, file, true)) restored << base;
+      } else if (QFileInfo(damaged).isFile()) {
+        if (RenameFile(damaged, file, true)) restored << base;
+      }
+    }
+    // With the table in place, what lies beside it is a leftover.
+    if (QFileInfo::exists(file)) {
+      for (const QString& leftover : {rebuilt, rebuilt + kJournal, damaged})
+        if (QFileInfo::exists(leftover)) RemoveFile(leftover);
+    }
+  }
+  return restored;
 }
 
 void ReindexTable(const QString& filePath) {

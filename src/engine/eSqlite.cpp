@@ -4,9 +4,17 @@
 
 #include <QFile>
 
+#include "pCrashPoint.h"
+
 namespace {
 constexpr int kBusyTimeoutMs = 1500;
+
+// Every commit of a write transaction is a file step of the crash tests (pCrashPoint.h).
+int CountCommit(void*) {
+  CrashPoint("commit");
+  return 0;
 }
+}  // namespace
 
 QString QuoteIdent(const QString& name) {
   QString s = name;
@@ -175,6 +183,7 @@ TSqliteDb::TSqliteDb(const QString& path, bool readOnly, bool create) : FPath(pa
   sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(FDb, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
+  sqlite3_commit_hook(FDb, CountCommit, nullptr);
 }
 
 TSqliteDb::~TSqliteDb() {

@@ -7,6 +7,7 @@
 #include "eSqlite.h"
 #include "eTableFile.h"
 #include "eValues.h"
+#include "pDurableFiles.h"
 
 namespace {
 
@@ -29,23 +30,39 @@ std::unique_ptr<TSqliteDb> OpenForChange(const QString& path) {
 
 }  // namespace
 
+QString CreatingTableName(const QString& filePath) { return filePath + QStringLiteral(".creating"); }
+
 void CreateTable(const QString& filePath, const TFieldDefs& fields, const TIndexDefs& indexes) {
   if (QFileInfo::exists(filePath))
     throw EDatabaseError(filePath, QStringLiteral("the table file already exists"), EDatabaseError::ekGeneral);
   TableFormat::ValidateFields(filePath, fields);
   for (const TIndexDef& i : indexes) TableFormat::ValidateIndex(filePath, fields, TableFormat::NormalizeIndex(i));
+  // Made complete under another name and only then renamed into place, so a crash never
+  // leaves a part of a table at the table's name.
+  const QString creating = CreatingTableName(filePath);
+  auto removeCreating = [&creating] {
+    QFile::remove(creating);
+    QFile::remove(creating + QStringLiteral("-journal"));
+  };
+  removeCreating();  // left by an interrupted creation
   try {
-    TSqliteDb db(filePath, false, true);
-    TableFormat::Configure(db);
-    TSqlTransaction tx(db);
-    TableFormat::CreateMetadata(db);
-    TableFormat::CreateDataTable(db, TableFormat::DataTable(), fields);
-    TableFormat::WriteFields(db, fields);
-    for (const TIndexDef& i : indexes) TableFormat::CreateIndex(db, fields, i);
-    tx.Commit();
+    {
+      TSqliteDb db(creating, false, true);
+      TableFormat::Configure(db);
+      TSqlTransaction tx(db);
+      TableFormat::CreateMetadata(db);
+      TableFormat::CreateDataTable(db, TableFormat::DataTable(), fields);
+      TableFormat::WriteFields(db, fields);
+      for (const TIndexDef& i : indexes) TableFormat::CreateIndex(db, fields, i);
+      tx.Commit();
+    }
+    if (!RenameFileNoReplace(creating, filePath, true))
+      throw EDatabaseError(filePath,
+                           QFileInfo::exists(filePath) ? QStringLiteral("the table file already exists")
+                                                       : QStringLiteral("the new table file cannot be put in place"),
+                           EDatabaseError::ekGeneral);
   } catch (...) {
-    QFile::remove(filePath);
-    QFile::remove(filePath + QStringLiteral("-journal"));
+    removeCreating();
     throw;
   }
 }

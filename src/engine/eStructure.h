@@ -7,8 +7,11 @@
 
 // Creates a table file from field and index definitions. Fails (EDatabaseError naming
 // the file) when the file exists, a field type is unknown, a name repeats, or an index
-// names a field the table lacks.
+// names a field the table lacks. The file is made complete as CreatingTableName(FilePath)
+// and renamed into place (never over an existing file); the folder is synced.
 void CreateTable(const QString& filePath, const TFieldDefs& fields, const TIndexDefs& indexes = {});
+// "<file>.creating": the name a table file has while CreateTable makes it.
+QString CreatingTableName(const QString& filePath);
 
 // The structure of one table file, read on construction (EDatabaseError when the file is
 // missing or not a table file). Field changes are collected and written by Apply; index

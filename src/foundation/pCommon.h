@@ -1,8 +1,11 @@
 // The foundation services in one include: folders and settings, the error log,
-// archives, file utilities, ini files, shared exceptions and the user-interaction seam.
+// archives, file utilities and durable file steps, ini files, shared exceptions and the
+// user-interaction seam.
 #pragma once
 
 #include "pACRCommon.h"
+#include "pCrashPoint.h"
+#include "pDurableFiles.h"
 #include "pErrorLog.h"
 #include "pExceptions.h"
 #include "pFileUtils.h"

@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "pCrashPoint.h"
+#include "pDurableFiles.h"
+
 #include <vector>
 
 namespace {
@@ -160,7 +163,8 @@ bool WriteIniString(const QString& iniFile, const QString& section, const QStrin
   QByteArray bytes = text.toUtf8();
   if (ini.Bom) bytes.prepend("\xEF\xBB\xBF");
 
-  // Written beside the file and renamed over it once on disk: a failure leaves the old file.
+  // Written beside the file and renamed over it once on disk (the folder synced after the
+  // rename): a failure or a crash leaves the old file.
   QSaveFile out(iniFile);
   out.setDirectWriteFallback(true);
   if (!out.open(QIODevice::WriteOnly)) return false;
@@ -168,5 +172,8 @@ bool WriteIniString(const QString& iniFile, const QString& section, const QStrin
     out.cancelWriting();
     return false;
   }
-  return out.commit();
+  CrashPoint("rename");
+  if (!out.commit()) return false;
+  SyncFolder(QFileInfo(iniFile).absolutePath());
+  return true;
 }

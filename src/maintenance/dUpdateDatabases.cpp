@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include "eDatabase.h"
 #include "eErrors.h"
+#include "eRepair.h"
 #include "eStructure.h"
+#include "eTableFile.h"
+#include "pACRCommon.h"
 #include "pDateTimeText.h"
+#include "pDurableFiles.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
-#include "pACRCommon.h"
+#include "pRecovery.h"
 #include "pUserInterface.h"
 
 namespace {
@@ -34,6 +39,32 @@ bool SameFieldList(const QString& a, const QString& b) {
 
 bool ContainsName(const QStringList& names, const QString& name) {
   return names.contains(name, Qt::CaseInsensitive);
+}
+
+const QString kSupport = QStringLiteral("\r\nPlease contact Norvale for support.");
+
+// True when the file at a table's name cannot be a table file of this program (random
+// bytes, empty, another program's file); a locked or unreadable file is not judged here.
+bool IsNotATableFile(const QString& filePath) {
+  try {
+    TTableFile file(filePath, true);
+    return false;
+  } catch (const EDatabaseError& e) {
+    return e.Kind() == EDatabaseError::ekNotOurs;
+  } catch (...) {
+    return false;
+  }
+}
+
+// A copy of a missing table that an interrupted repair ("<file>.rebuild", "<file>.damaged")
+// or restore (its held folder) set aside; empty when there is none.
+QString SetAsideCopy(const QString& databaseFolder, const QString& filePath) {
+  for (const char* suffix : {".damaged", ".rebuild"}) {
+    const QString copy = filePath + QLatin1String(suffix);
+    if (QFileInfo::exists(copy)) return copy;
+  }
+  const QString held = FindTableFile(RestoreHeldFolder(databaseFolder), QFileInfo(filePath).fileName());
+  return QFileInfo::exists(held) ? held : QString();
 }
 
 }  // namespace
@@ -86,9 +117,24 @@ bool TdmodUpdateDatabases::UpdateAllTables(const QString& definitionsFolder, con
       FLog.Lines << QStringLiteral("Table: ") + databaseFolder + definition.TableName + QStringLiteral(",  ID: ") +
                         QString::number(definition.TableID);
       const QString filePath = FindTableFile(databaseFolder, definition.TableName);
-      const bool handled = QFileInfo::exists(filePath)
-                               ? UpdateTableStructure(databaseFolder, definition.TableName, definition.TableID)
-                               : CreateNewTable(databaseFolder, definition.TableName, definition.TableID);
+      bool handled = false;
+      if (QFileInfo::exists(filePath)) {
+        // A file at the table's name that is not a table file is never written over unasked.
+        handled = (!IsNotATableFile(filePath) || RepairDamagedTable(databaseFolder, filePath, definition)) &&
+                  UpdateTableStructure(databaseFolder, definition.TableName, definition.TableID);
+      } else {
+        // A table an interrupted restore or repair set aside is never made anew empty.
+        const QString aside = SetAsideCopy(databaseFolder, filePath);
+        if (aside.isEmpty()) {
+          handled = CreateNewTable(databaseFolder, definition.TableName, definition.TableID);
+        } else {
+          LogError(QStringLiteral("Error: the table file: ") + filePath +
+                       QStringLiteral(" is missing, and a copy of it set aside by an interrupted restore or repair "
+                                      "is kept as: ") +
+                       aside + QStringLiteral("\r\nThe table is not made anew.") + kSupport,
+                   kSource);
+        }
+      }
       if (!handled) {
         result = false;
         break;
@@ -106,6 +152,39 @@ bool TdmodUpdateDatabases::UpdateAllTables(const QString& definitionsFolder, con
   }
   HideProgress();
   return result;
+}
+
+bool TdmodUpdateDatabases::RepairDamagedTable(const QString& databaseFolder, const QString& filePath,
+                                              const TTableDefinition& definition) {
+  const QString kept = filePath + QStringLiteral(".damaged-") + GetTimeStampText();
+  if (!ConfirmBox(QStringLiteral("The table file: ") + filePath +
+                  QStringLiteral("\ris damaged: it is not a table file of this program.\r\rDo you want to repair it "
+                                 "now?\rWhat cannot be read from it is lost; the damaged file is kept as: ") +
+                  kept)) {
+    LogError(QStringLiteral("Error: the damaged table file: ") + filePath +
+                 QStringLiteral(" was not repaired, so the database cannot be updated.") + kSupport,
+             kSource);
+    return false;
+  }
+  FLog.Lines << QStringLiteral("  dmodUpdateDatabases.RepairTable: ") + definition.TableName;
+  FLog.Lines << QStringLiteral("    Damaged file kept as: ") + kept;
+  auto failed = [&] {
+    LogError(QStringLiteral("Error: cannot repair the table file: ") + filePath + kSupport, kSource);
+    return false;
+  };
+  if (!QFile::copy(filePath, kept) || !SyncFile(kept)) return failed();
+  try {
+    // A file that still holds its structure is rebuilt with every row that can be read.
+    RepairTable(filePath);
+    return true;
+  } catch (const EDatabaseError& e) {
+    if (e.Kind() != EDatabaseError::ekNotOurs) return failed();
+  } catch (...) {
+    return failed();
+  }
+  // Nothing can be read from it: the table is made anew from its definition.
+  if (!RemoveFile(filePath)) return failed();
+  return CreateNewTable(databaseFolder, definition.TableName, definition.TableID);
 }
 
 bool TdmodUpdateDatabases::UpdateTableStructure(const QString& databaseFolder, const QString& tableName,

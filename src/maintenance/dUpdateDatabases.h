@@ -37,6 +37,11 @@ public:
   bool AddIndexesToTable(const QString& databaseFolder, const QString& tableName, int tableID);
   // A table missing from the folder. Reports Error 93 itself.
   bool CreateNewTable(const QString& databaseFolder, const QString& tableName, int tableID);
+  // A file at the table's name that is not a table file: the user is told its name and
+  // asked whether to repair it. Yes rebuilds it (RepairTable) or, when nothing of its
+  // structure can be read, keeps it as "<file>.damaged-<time stamp>" and creates the table
+  // anew from its definition. No, or a repair that fails, is reported: false.
+  bool RepairDamagedTable(const QString& databaseFolder, const QString& filePath, const TTableDefinition& definition);
 
   // The working descriptor (filled from each field row) and the table being changed.
   TFieldDef& Descriptor() { return FDescriptor; }

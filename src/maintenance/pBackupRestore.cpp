@@ -3,16 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "dFieldData.h"
+#include "eDatabase.h"
 #include "eField.h"
+#include "eRepair.h"
 #include "pACRCommon.h"
 #include "pCommonDB.h"
+#include "pDurableFiles.h"
 #include "pErrorLog.h"
 #include "pFileUtils.h"
 #include "pIniFile.h"
 #include "pProgramFolders.h"
+#include "pRecovery.h"
 #include "pUpdateACR.h"
 #include "pUserInterface.h"
 #include "pZip.h"
@@ -32,62 +35,20 @@ QString UnusedName(const QString& folder, const QString& stem, const QString& su
   return name;
 }
 
-// The plain files of a folder that a restore replaces (names starting with "." are left alone).
-QStringList PlainFiles(const QString& folder) {
-  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name)
-      .filter(QRegularExpression(QStringLiteral("^[^.]")));
-}
-
-// Moves the named files from one folder to another; on failure moves back those it moved.
-bool MoveFiles(const QString& from, const QString& to, const QStringList& names) {
-  QStringList moved;
-  for (const QString& name : names) {
-    if (!QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name))) {
-      for (const QString& back : moved) QFile::rename(QDir(to).filePath(back), QDir(from).filePath(back));
-      return false;
+// The first table of Folder that does not open as a table file or fails the integrity
+// check, with what is wrong; empty when every table is sound.
+QString FirstDamagedTable(const QString& folder, QString& problem) {
+  for (const QString& name : GetTableList(folder, true)) {
+    const QString path = QDir(folder).filePath(name);
+    try {
+      if (VerifyTable(path, &problem, TVerifyDepth::vdQuick)) continue;
+    } catch (const std::exception& e) {
+      problem = QString::fromUtf8(e.what());
     }
-    moved << name;
+    problem.replace(path, name);  // the scratch folder means nothing to the user
+    return name;
   }
-  return true;
-}
-
-// Removes a scratch folder with everything in it when it goes out of scope.
-class TScratchFolder {
-public:
-  ~TScratchFolder() {
-    if (!Path.isEmpty()) QDir(Path).removeRecursively();
-  }
-  QString Path;
-};
-
-// Replaces the plain files of Destination by the files of Extracted. The old files are
-// moved aside first and come back when anything fails, so the folder never ends up empty.
-bool ReplaceDatabaseFiles(const QString& extracted, const QString& destination) {
-  const QString folder = AddTrailingBackslash(destination);
-  const QStringList incoming = PlainFiles(extracted);
-  TScratchFolder held;
-  QStringList old;
-  if (QFileInfo(folder).isDir()) {
-    held.Path = folder + QStringLiteral(".replaced-by-restore");
-    QDir(held.Path).removeRecursively();
-    old = PlainFiles(folder);
-    if (!QDir().mkdir(held.Path) || !MoveFiles(folder, held.Path, old)) {
-      LogError(QStringLiteral("Error: cannot initialize the destination folder: ") + destination + kSupport, kDataModule);
-      return false;
-    }
-  } else if (!QDir().mkdir(folder)) {
-    LogError(QStringLiteral("Error: cannot create the destination folder: ") + destination + kSupport, kDataModule);
-    return false;
-  }
-  if (!MoveFiles(extracted, folder, incoming)) {
-    if (held.Path.isEmpty())
-      QDir().rmdir(folder);  // made here: it goes again
-    else if (!MoveFiles(held.Path, folder, old))
-      held.Path.clear();  // the old files stay where they were put aside
-    LogError(QStringLiteral("Error: cannot restore the database files.") + kSupport, kDataModule);
-    return false;
-  }
-  return true;
+  return {};
 }
 
 // The catalogue row with exactly this description (case-sensitive); the table stands on it.
@@ -135,9 +96,21 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
     LogError(kSaveFailed, kDataModule);
     return mtrFailed;
   }
-  TScratchFolder extracted;
+  const QString restoreFailed = QStringLiteral("Error: cannot restore the database files.") + kSupport;
+  TTable& catalogue = dataModule.tblDatabases;
   QString description;
   QString destination;
+  // The restore is recorded before its scratch folder is made (pRecovery.h): a crash from
+  // here until the old database is closed is undone at the next start, a crash after it
+  // finished.
+  TRestoreJournal journal;
+  bool recorded = false;
+  auto abandon = [&] {
+    if (recorded)
+      UndoRestore(journal);
+    else if (!journal.Incoming.isEmpty())
+      RemoveFolder(journal.Incoming);
+  };
   try {
     // The description and path come from this archive only: an earlier copy is removed first.
     const QString temp = GetTempFolder();
@@ -156,18 +129,11 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
       return mtrCancelled;
 
     TWaitCursor wait;
-    // Every file must come out of the archive before anything is changed.
-    if (!temp.isEmpty()) {
-      extracted.Path = UnusedName(temp, QStringLiteral("Restore_") + GetTimeStampText(), QString());
-      if (!QDir().mkdir(extracted.Path)) extracted.Path.clear();
-    }
-    if (extracted.Path.isEmpty() || !UnzipFile(extracted.Path, archiveFile, QStringLiteral("*"))) {
-      LogError(QStringLiteral("Error: cannot restore the database files.") + kSupport, kDataModule);
-      return mtrFailed;
-    }
+    // A restore left unfinished by an earlier failure is dealt with first (it reports).
+    if (!FinishInterruptedRestore(catalogue)) return mtrFailed;
 
-    TTable& catalogue = dataModule.tblDatabases;
-    if (LocateDescription(catalogue, description)) {
+    const bool catalogued = LocateDescription(catalogue, description);
+    if (catalogued) {
       // The catalogued folder is the one overwritten, wherever the archive was made.
       destination = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
       if (destination.isEmpty() || !QDir::isAbsolutePath(destination) || IsProgramFolder(destination)) {
@@ -179,42 +145,105 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
         LogError(QStringLiteral("Error: cannot create the destination folder: ") + destination + kSupport, kDataModule);
         return mtrFailed;
       }
-      QString temporaryBackup;
-      if (BackupDatabase(dataModule, description, destination, temporaryBackup, QString(), GetTempFolder()) ==
-          mtrFailed) {
-        LogError(QStringLiteral("Error: cannot restore the selected database: ") + destination +
-                     QStringLiteral("\r\n") + QStringLiteral("because of errors during ") +
-                     QStringLiteral("the temporary backup process. ") + kSupport,
-                 kDataModule);
-        return mtrFailed;
-      }
     } else {
       // A stored path is used only when it is an absolute folder that does not exist yet.
       const QString cleaned = archivePath.isEmpty() ? QString() : QDir::cleanPath(archivePath);
       const bool usable = !cleaned.isEmpty() && QDir::isAbsolutePath(cleaned) && !QFileInfo::exists(cleaned) &&
                           QFileInfo(QFileInfo(cleaned).path()).isDir() && !IsProgramFolder(cleaned);
       destination = usable ? archivePath : GetNewDBFolderName();
-      catalogue.Append();
-      catalogue.FieldByName(QStringLiteral("Description")).SetAsString(description);
-      catalogue.FieldByName(QStringLiteral("Database Path")).SetAsString(destination);
-      PostTable(catalogue);
+    }
+
+    const bool newFolder = !QFileInfo(destination).isDir();
+    journal.Description = description;
+    journal.Destination = destination;
+    journal.NewFolder = newFolder;
+    journal.NewRow = !catalogued;
+    journal.Incoming = RestoreIncomingFolder(destination, newFolder);
+    journal.Held = newFolder ? QString() : RestoreHeldFolder(destination);
+    if (!WriteRestoreJournal(journal)) {
+      LogError(restoreFailed, kDataModule);
+      return mtrFailed;
+    }
+    recorded = true;
+
+    // Every file must come out of the archive, and every table must be sound, before
+    // anything is changed.
+    if (!RemoveFolder(journal.Incoming) || !MakeFolder(journal.Incoming) ||
+        !ExtractArchive(journal.Incoming, archiveFile)) {
+      abandon();
+      LogError(restoreFailed, kDataModule);
+      return mtrFailed;
+    }
+    QString problem;
+    const QString damaged = FirstDamagedTable(journal.Incoming, problem);
+    if (!damaged.isEmpty()) {
+      abandon();
+      LogError(QStringLiteral("Error: the table file: ") + damaged +
+                   QStringLiteral(" in the backup archive is damaged, so the database was not restored.\r\n") +
+                   problem + kSupport,
+               kDataModule);
+      return mtrFailed;
+    }
+    // A folder of a file's name in the destination cannot be replaced: refused now.
+    if (!newFolder)
+      for (const QString& name : DatabaseFiles(journal.Incoming)) {
+        const QFileInfo target(QDir(destination).filePath(name));
+        if (target.isDir() && !target.isSymLink()) {
+          abandon();
+          LogError(restoreFailed, kDataModule);
+          return mtrFailed;
+        }
+      }
+
+    if (catalogued) {
+      QString temporaryBackup;
+      if (BackupDatabase(dataModule, description, destination, temporaryBackup, QString(), GetTempFolder()) ==
+          mtrFailed) {
+        abandon();
+        LogError(QStringLiteral("Error: cannot restore the selected database: ") + destination +
+                     QStringLiteral("\r\n") + QStringLiteral("because of errors during ") +
+                     QStringLiteral("the temporary backup process. ") + kSupport,
+                 kDataModule);
+        return mtrFailed;
+      }
+    }
+    // The extracted files went on their way to disk during the checks; every one of them is
+    // there before the old files are touched.
+    if (!SyncFolderFiles(journal.Incoming)) {
+      abandon();
+      LogError(restoreFailed, kDataModule);
+      return mtrFailed;
     }
   } catch (...) {
-    LogError(QStringLiteral("Error: cannot restore the database files.") + kSupport, kDataModule);
+    abandon();
+    LogError(restoreFailed, kDataModule);
     return mtrFailed;
   }
 
-  // From here on the destination is opened at the end, however the restore went.
+  // From here on a database is opened at the end, however the restore went.
+  QString previousDescription;
+  dataModule.GetDatabaseDescription(previousDescription);
+  const QString previousFolder = dataModule.DatabasePath;
   TMaintenanceResult result = mtrFailed;
   try {
     TWaitCursor wait;
     dataModule.CloseDatabase();
-    if (ReplaceDatabaseFiles(extracted.Path, destination)) result = mtrDone;
+    journal.Committed = true;
+    journal.Files = DatabaseFiles(journal.Incoming);
+    if (WriteRestoreJournal(journal) && CompleteRestore(catalogue, journal)) {
+      result = mtrDone;
+    } else {
+      // Taken back when possible; otherwise the record stays and the next start finishes it.
+      UndoRestore(journal);
+      LogError(restoreFailed, kDataModule);
+    }
   } catch (...) {
     result = mtrFailed;
   }
-  QString openDescription = description;
-  QString openFolder = destination;
+  // A new folder that did not come about leaves the database that was open.
+  const bool openDestination = result == mtrDone || QFileInfo(destination).isDir();
+  QString openDescription = openDestination ? description : previousDescription;
+  QString openFolder = openDestination ? destination : previousFolder;
   if (!dataModule.OpenDatabase(openDescription, openFolder)) {
     LogError(QStringLiteral("Error: cannot open the restored database.") + kSupport, kDataModule);
     result = mtrFailed;

@@ -20,10 +20,18 @@ TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& desc
 // DatabaseInfo.dat (the user is asked for a description when it has none). A catalogued
 // description overwrites that database's folder after a temporary backup in Temp; a new
 // one goes to the archive's folder, or to a new "DB_" folder when that folder exists, is
-// not an absolute path, cannot be made one level deep or is one of the program's folders. The archive is extracted into a scratch folder first; the
-// destination's files are replaced only when every file came out, so a damaged archive
-// changes nothing. Once the current database was closed, the destination is opened at the
-// end however the restore went.
+// not an absolute path, cannot be made one level deep or is one of the program's folders.
+//
+// Crash safe (pRecovery.h): the restore is recorded first; the archive is extracted into a
+// scratch folder (inside the destination, or beside a new one) and every table in it must
+// open as a table file and pass the check of VerifyTable (SQLite's quick check: every page
+// and tree read), or the restore is refused naming the file and nothing changes. Only then is the old database closed and the record committed:
+// the old files are set aside, the new ones moved in (a new folder is renamed into place in
+// one step), and a new description is catalogued once its folder is complete. A crash
+// before the commit is undone at the next start, one after it is finished, so the folder
+// holds the old database or the restored one, never a mix. Once the current database was
+// closed, the destination is opened at the end however the restore went (the database that
+// was open, when a new folder did not come about).
 TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& archiveFile);
 
 // "&Backup Current Database": asks for the archive name, backs up the current database

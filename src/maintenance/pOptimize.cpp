@@ -56,6 +56,8 @@ unsigned char ReindexTables(const QString& folder, const QStringList& tables) {
 
 unsigned char OptimizeFolder(const QString& folder) {
   try {
+    // What an interrupted repair left is put back before the tables are listed.
+    RecoverTableFiles(folder);
     const QStringList tables = GetTableList(folder, true);
     const unsigned char repaired = RepairTables(folder, tables);
     const unsigned char reindexed = ReindexTables(folder, tables);

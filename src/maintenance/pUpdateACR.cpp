@@ -110,7 +110,9 @@ bool UpdateNewLists(const QString& databasePath) {
     LogError(QStringLiteral("Error: cannot initialize the temporary lists folder: ") + scratch + kSupport, kSource);
     return false;
   }
-  if (!UnzipAll(scratch, templateFile)) {
+  // The scratch folder was just emptied: the template goes straight into it (all of it or a
+  // failure), without the staging UnzipAll does to keep a real destination intact.
+  if (!ExtractArchive(scratch, templateFile)) {
     LogError(QStringLiteral("Error: cannot extract the file to the temporary lists folder: ") + scratch + kSupport,
              kSource);
     return false;

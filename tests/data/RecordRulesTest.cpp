@@ -8,6 +8,7 @@
 #include "eDatabase.h"
 #include "eQuery.h"
 #include "pCommonDB.h"
+#include "pRecovery.h"
 
 namespace {
 
@@ -274,6 +275,140 @@ TEST_P(DeletionFailureTest, FailingTableDeletesNothing) {
 INSTANTIATE_TEST_SUITE_P(Tables, DeletionFailureTest, ::testing::ValuesIn(kFailureCases), [](const auto& info) {
   return QString::fromLatin1(info.param.File).remove(QLatin1Char('.')).toStdString();
 });
+
+}  // namespace
+
+namespace {
+
+// ---- deletions a crash interrupted, finished at the next opening
+
+class InterruptedDeletionTest : public DeletionTest {
+protected:
+  QList<qint64> CropsOf(qint64 field) {
+    QList<qint64> crops;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(FieldFile(QStringLiteral("Crops.DB")).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("SELECT \"Crop ID\" FROM data WHERE \"Field ID\" = %1 ORDER BY 1").arg(field).toUtf8().constData(),
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) crops << sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return crops;
+  }
+  // Rows of the crop detail tables that belong to Crops (whether or not the crops remain).
+  qint64 DetailRowsOf(const QList<qint64>& crops) {
+    QStringList ids;
+    for (qint64 c : crops) ids << QString::number(c);
+    qint64 n = 0;
+    for (const QString& f : DetailFiles()) n += Rows(f, QStringLiteral("\"Crop ID\" IN (%1)").arg(ids.join(',')));
+    return n;
+  }
+  // The next opening of the current database, as OpenDatabase makes it.
+  bool Reopen() {
+    QString description = DM->DatabaseDescription;
+    QString folder = DM->DatabasePath;
+    DM->CloseDatabase();
+    return DM->OpenDatabase(description, folder);
+  }
+};
+
+TEST_F(InterruptedDeletionTest, AFieldDeletionCutOffBetweenTwoCommitsIsFinishedAtTheNextOpening) {
+  const QList<qint64> crops = CropsOf(Field);
+  ASSERT_EQ(crops.size(), 2);
+  const qint64 others = RowsOf(Other);
+  // The record is written, then some files committed: the crops and one crop's pests are
+  // gone, the rest of the details and the field are still there.
+  ASSERT_TRUE(WritePendingDeletion(DM->DatabasePath, TPendingDeletion{TPendingDeletion::pdField, Field, crops}));
+  RawSql(FieldFile(QStringLiteral("Crops.DB")), QStringLiteral("DELETE FROM data WHERE \"Field ID\" = %1").arg(Field));
+  RawSql(FieldFile(QStringLiteral("Pests.DB")), QStringLiteral("DELETE FROM data WHERE \"Crop ID\" = %1").arg(crops[0]));
+  ASSERT_GT(DetailRowsOf(crops), 0);
+
+  ASSERT_TRUE(Reopen()) << Ui.Texts().join(QStringLiteral(" | ")).toStdString();
+
+  EXPECT_TRUE(Ui.Messages.empty()) << Ui.Texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(DetailRowsOf(crops), 0);
+  EXPECT_EQ(RowsOf(Field), 0);
+  EXPECT_EQ(RowsOf(Other), others);
+  EXPECT_FALSE(PendingDeletionExists(DM->DatabasePath));
+  EXPECT_FALSE(LocateField(Field));
+}
+
+TEST_F(InterruptedDeletionTest, ACropDeletionCutOffIsFinishedAtTheNextOpening) {
+  const QList<qint64> crops = CropsOf(Field);
+  const qint64 others = RowsOf(Other);
+  ASSERT_TRUE(WritePendingDeletion(DM->DatabasePath, TPendingDeletion{TPendingDeletion::pdCrop, crops[1], {}}));
+  RawSql(FieldFile(QStringLiteral("Fertilization.DB")), QStringLiteral("DELETE FROM data WHERE \"Crop ID\" = %1").arg(crops[1]));
+
+  ASSERT_TRUE(Reopen());
+
+  EXPECT_TRUE(Ui.Messages.empty());
+  EXPECT_EQ(DetailRowsOf({crops[1]}), 0);
+  EXPECT_EQ(CropsOf(Field), QList<qint64>{crops[0]});
+  EXPECT_EQ(DetailRowsOf({crops[0]}), 8);
+  EXPECT_EQ(RowsOf(Other), others);
+  EXPECT_FALSE(PendingDeletionExists(DM->DatabasePath));
+}
+
+TEST_F(InterruptedDeletionTest, ADeletionThatCannotBeFinishedIsReportedAndTriedAgain) {
+  const QList<qint64> crops = CropsOf(Field);
+  ASSERT_TRUE(WritePendingDeletion(DM->DatabasePath, TPendingDeletion{TPendingDeletion::pdField, Field, crops}));
+  {
+    TFileLock lock(FieldFile(QStringLiteral("Precipitation.db")));
+    ASSERT_TRUE(lock.Locked);
+    Reopen();
+    ASSERT_EQ(Ui.Messages.size(), 1u);
+    EXPECT_EQ(Ui.Messages[0].Text.section(QStringLiteral("\r\r"), 0, 0),
+              QStringLiteral("Error: cannot finish the deletion of the field record with the ID %1, which was "
+                             "interrupted.\r\nIt is tried again the next time the database is opened.\r\nPlease "
+                             "contact Norvale for support.")
+                  .arg(Field));
+    EXPECT_TRUE(PendingDeletionExists(DM->DatabasePath));
+    EXPECT_GT(RowsOf(Field), 0);  // nothing of it committed
+  }
+  Ui.Clear();
+  ASSERT_TRUE(Reopen());
+  EXPECT_TRUE(Ui.Messages.empty());
+  EXPECT_EQ(RowsOf(Field), 0);
+  EXPECT_EQ(DetailRowsOf(crops), 0);
+  EXPECT_FALSE(PendingDeletionExists(DM->DatabasePath));
+}
+
+TEST_F(InterruptedDeletionTest, ARecordThatCannotBeReadWasNeverCompleteAndDeletesNothing) {
+  const qint64 rows = RowsOf(Field);
+  QFile record(QDir(DM->DatabasePath).filePath(QString::fromLatin1(kPendingDeletionFileName)));
+  ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+  record.write("[Deletion]\r\nKind=");
+  record.close();
+  ASSERT_TRUE(Reopen());
+  EXPECT_TRUE(Ui.Messages.empty());
+  EXPECT_EQ(RowsOf(Field), rows);
+  EXPECT_FALSE(PendingDeletionExists(DM->DatabasePath));
+}
+
+TEST_F(InterruptedDeletionTest, ACompletedDeletionLeavesNoRecord) {
+  ASSERT_TRUE(LocateField(Field));
+  Ui.Answers = {TMsgAnswer::Yes};
+  ASSERT_TRUE(DM->tblFields.Delete());
+  EXPECT_FALSE(PendingDeletionExists(DM->DatabasePath));
+  EXPECT_EQ(RowsOf(Field), 0);
+}
+
+TEST(PendingDeletionRecord, ReadsBackWhatWasWritten) {
+  QTemporaryDir dir;
+  const TPendingDeletion field{TPendingDeletion::pdField, 12, {40, 41, 2147483647}};
+  ASSERT_TRUE(WritePendingDeletion(dir.path(), field));
+  TPendingDeletion read;
+  ASSERT_TRUE(ReadPendingDeletion(dir.path(), read));
+  EXPECT_EQ(read, field);
+  const TPendingDeletion crop{TPendingDeletion::pdCrop, 7, {}};
+  ASSERT_TRUE(WritePendingDeletion(dir.path(), crop));
+  ASSERT_TRUE(ReadPendingDeletion(dir.path(), read));
+  EXPECT_EQ(read, crop);
+  EXPECT_TRUE(RemovePendingDeletion(dir.path()));
+  EXPECT_FALSE(ReadPendingDeletion(dir.path(), read));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
 
 }  // namespace
 

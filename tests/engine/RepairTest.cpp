@@ -1,13 +1,21 @@
 // Verifying, rebuilding, re-indexing and packing table files.
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <ostream>
 
 #include "EngineTestUtil.h"
 #include "eRepair.h"
 
 namespace {
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 class RepairFields : public TEngineTest {
 protected:
@@ -61,6 +69,7 @@ protected:
 TEST_F(RepairFields, SoundFileIsLeftAlone) {
   QString problem;
   EXPECT_TRUE(VerifyTable(File(), &problem)) << problem.toStdString();
+  EXPECT_TRUE(VerifyTable(File(), &problem, TVerifyDepth::vdQuick)) << problem.toStdString();
   const auto modified = QFileInfo(File()).lastModified();
   EXPECT_FALSE(RepairTable(File()));
   EXPECT_EQ(QFileInfo(File()).lastModified(), modified);
@@ -74,6 +83,7 @@ TEST_F(RepairFields, DamagedIndexIsRebuiltKeepingEveryRow) {
   QString problem;
   EXPECT_FALSE(VerifyTable(File(), &problem));
   EXPECT_FALSE(problem.isEmpty());
+  EXPECT_FALSE(VerifyTable(File(), nullptr, TVerifyDepth::vdQuick));
   EXPECT_TRUE(RepairTable(File()));
   EXPECT_TRUE(VerifyTable(File(), &problem)) << problem.toStdString();
   EXPECT_EQ(Names(), before);
@@ -85,6 +95,7 @@ TEST_F(RepairFields, DamagedIndexIsRebuiltKeepingEveryRow) {
 TEST_F(RepairFields, DamagedRowPageLosesOnlyItsOwnRows) {
   Damage("data", true);  // the page holding the first rows
   EXPECT_FALSE(VerifyTable(File()));
+  EXPECT_FALSE(VerifyTable(File(), nullptr, TVerifyDepth::vdQuick));
   EXPECT_TRUE(RepairTable(File()));
   EXPECT_TRUE(VerifyTable(File()));
   TTable t(&Db, QStringLiteral("Fields.DB"));
@@ -135,6 +146,95 @@ TEST_F(RepairFields, ReindexAndPackKeepTheRows) {
   EXPECT_LT(QFileInfo(File()).size(), sizeBefore);
   EXPECT_EQ(Names().size(), 150);
   EXPECT_TRUE(VerifyTable(File()));
+}
+
+// ---- interrupted repairs and creations
+
+// What a crash may leave of RepairTable's swap or CreateTable's rename, and what the next
+// start finds under the table's name.
+struct TSetAsideCase {
+  const char* Name;
+  bool Original;   // the table's own file is in place
+  bool Damaged;    // "<file>.damaged": the original, set aside
+  bool Rebuild;    // "<file>.rebuild": the rebuilt file
+  bool RebuildSound;
+  bool Creating;   // "<file>.creating": a creation in progress
+  const char* Expected;  // whose rows end up at the name: "original", "rebuilt" or "" (no file)
+};
+void PrintTo(const TSetAsideCase& c, std::ostream* os) { *os << c.Name; }
+
+class SetAside : public RepairFields, public ::testing::WithParamInterface<TSetAsideCase> {};
+
+TEST_P(SetAside, TheCompleteFileIsPutBackAndTheRestGoes) {
+  const TSetAsideCase& c = GetParam();
+  // The "rebuilt" file holds one row less than the original, so the two can be told apart.
+  const QString rebuilt = File() + QStringLiteral(".rebuild");
+  ASSERT_TRUE(QFile::copy(File(), rebuilt));
+  {
+    TDatabase other;
+    other.SetPath(Dir.path());
+    TTable t(&other, QStringLiteral("Fields.DB.rebuild"));
+    t.Open();
+    t.Delete();
+  }
+  if (!c.RebuildSound) {
+    QFile f(rebuilt);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() / 3));
+  }
+  if (!c.Rebuild) QFile::remove(rebuilt);
+  if (c.Damaged) {
+    ASSERT_TRUE(QFile::copy(File(), File() + QStringLiteral(".damaged")));
+  }
+  if (c.Creating) {
+    ASSERT_TRUE(WriteFile(File() + QStringLiteral(".creating"), "half a table"));
+  }
+  if (!c.Original) {
+    ASSERT_TRUE(QFile::remove(File()));
+  }
+
+  const QStringList restored = RecoverTableFiles(Dir.path());
+
+  const QString expected = QString::fromLatin1(c.Expected);
+  EXPECT_EQ(restored, !c.Original && !expected.isEmpty() ? QStringList{QStringLiteral("Fields.DB")} : QStringList{});
+  if (expected.isEmpty()) {
+    EXPECT_FALSE(QFileInfo::exists(File()));
+  } else {
+    EXPECT_TRUE(VerifyTable(File()));
+    EXPECT_EQ(Names().size(), expected == QLatin1String("original") ? 300 : 299);
+  }
+  QStringList left = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden);
+  left.removeAll(QStringLiteral("Fields.DB"));
+  EXPECT_EQ(left, QStringList{}) << left.join(QStringLiteral(", ")).toStdString();
+}
+
+const TSetAsideCase kSetAside[] = {
+    {"BetweenTheTwoRenames", false, true, true, true, false, "rebuilt"},
+    {"RebuiltFileIncomplete", false, true, true, false, false, "original"},
+    {"OnlyTheOriginalSetAside", false, true, false, false, false, "original"},
+    {"BeforeTheSwap", true, false, true, true, false, "original"},
+    {"AfterTheSwap", true, true, false, false, false, "original"},
+    {"CreationInterrupted", false, false, false, false, true, ""},
+    {"CreationOfAnExistingName", true, false, false, false, true, "original"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SetAside, ::testing::ValuesIn(kSetAside),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(TEngineTest, CreateTableNeverLeavesAPartAtTheNameNorReplacesAFile) {
+  const QString file = Path(QStringLiteral("T.db"));
+  // A creation that fails half-way (a unique index the definitions cannot have) leaves nothing.
+  EXPECT_THROW(CreateTable(file, {FD("A", TFieldType::ftShort)}, {Primary("A"), Primary("A")}), EDatabaseError);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  // The leftover of an interrupted creation is replaced.
+  ASSERT_TRUE(WriteFile(CreatingTableName(file), "half a table"));
+  CreateTable(file, {FD("A", TFieldType::ftShort)});
+  EXPECT_TRUE(VerifyTable(file));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"T.db"});
+  // A file at the name, whatever it holds, stays as it is.
+  const QString other = Path(QStringLiteral("U.db"));
+  ASSERT_TRUE(WriteFile(other, ""));
+  EXPECT_THROW(CreateTable(other, {FD("A", TFieldType::ftShort)}), EDatabaseError);
+  EXPECT_EQ(QFileInfo(other).size(), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pBackupRestore.h"
 #include "pCommonDB.h"
 #include "pIniFile.h"
+#include "pRecovery.h"
 #include "pUpdateACR.h"
 #include "pZip.h"
 
@@ -291,10 +292,10 @@ TEST_F(BackupRestoreTest, ACatalogueRowNamingAProgramFolderIsNeverOverwritten) {
   EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Main Database"));
 }
 
-TEST_F(BackupRestoreTest, AFailureWhileReplacingFilesPutsTheOldFilesBack) {
+TEST_F(BackupRestoreTest, AFolderWhereTheArchiveHasAFileRefusesTheRestoreBeforeAnythingMoves) {
   const QString farmB = AddDatabase(QStringLiteral("Farm B"));
   AddField(farmB, 4001, QStringLiteral("Old B"));
-  // A folder where the archive has a file: the move of that file fails half-way through.
+  // A folder where the archive has a file: no file could take its place.
   ASSERT_TRUE(QFile::remove(QDir(farmB).filePath(QStringLiteral("Pests.DB"))));
   ASSERT_TRUE(QDir(farmB).mkdir(QStringLiteral("Pests.DB")));
   const QMap<QString, QByteArray> before = Snapshot(farmB);
@@ -366,6 +367,172 @@ TEST_P(DamagedArchiveTest, LeavesTheDestinationAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedArchiveTest, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// An archive whose table is damaged: refused before anything is replaced, naming the file.
+struct TDamagedTableCase {
+  const char* Name;
+  const char* Table;
+  QByteArray (*Damage)(const QByteArray& good);
+  const char* Problem;  // the start of the problem the message gives
+};
+void PrintTo(const TDamagedTableCase& c, std::ostream* os) { *os << c.Name; }
+
+const TDamagedTableCase kDamagedTables[] = {
+    {"Garbage", "Fields.DB", [](const QByteArray&) { return QByteArray(8192, '\x5a'); }, "Table file Fields.DB: "},
+    {"Empty", "Fields.DB", [](const QByteArray&) { return QByteArray(); }, "Table file Fields.DB: "},
+    {"CutInHalf", "Crops.DB", [](const QByteArray& good) { return good.left(good.size() / 2); }, ""},
+};
+
+class DamagedTableArchiveTest : public BackupRestoreTest, public ::testing::WithParamInterface<TDamagedTableCase> {};
+
+TEST_P(DamagedTableArchiveTest, IsRefusedNamingTheFileAndNothingChanges) {
+  const TDamagedTableCase& c = GetParam();
+  AddField(CurrentPath(), 6001, QStringLiteral("North Quarter"));
+  // The archive: the current database with one table damaged.
+  const QString source = App(QStringLiteral("Source"));
+  CopyFiles(CurrentPath(), source);
+  const QString table = QDir(source).filePath(QString::fromLatin1(c.Table));
+  QFile f(table);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  WriteText(table, c.Damage(bytes));
+  const QString archive = App(QStringLiteral("Damaged.zip"));
+  ASSERT_TRUE(ZipFolder(source, archive, false));
+  const QMap<QString, QByteArray> before = Snapshot(CurrentPath());
+  const int rowsBefore = CatalogueRows();
+  const QStringList backupsBefore = QDir(GetTempFolder()).entryList({QStringLiteral("Backup_*.zip")});
+
+  EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
+
+  ASSERT_EQ(FUI.Texts().size(), 1) << FUI.Texts().join("|").toStdString();
+  const QString message = FUI.Texts().first();
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Error: the table file: ") + QString::fromLatin1(c.Table) +
+                                 QStringLiteral(" in the backup archive is damaged, so the database was not restored.\r\n") +
+                                 QString::fromLatin1(c.Problem)))
+      << message.toStdString();
+  EXPECT_TRUE(message.endsWith(QStringLiteral("\r\nPlease contact Norvale for support.")));
+  EXPECT_EQ(Snapshot(CurrentPath()), before);
+  EXPECT_EQ(CatalogueRows(), rowsBefore);
+  EXPECT_EQ(QDir(GetTempFolder()).entryList({QStringLiteral("Backup_*.zip")}), backupsBefore);  // nothing backed up either
+  EXPECT_TRUE(DM->tblFields.Active());
+  EXPECT_EQ(FieldNames(CurrentPath()), QStringList{QStringLiteral("North Quarter")});
+  EXPECT_TRUE(QDir(CurrentPath()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(App(QStringLiteral("RestoreInProgress.ini"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedTableArchiveTest, ::testing::ValuesIn(kDamagedTables),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(BackupRestoreTest, LeftoversOfAnInterruptedBackupAreRemovedByTheNextBackup) {
+  const QString destination = App(QStringLiteral("Saved"));
+  QDir().mkpath(destination);
+  WriteText(QDir(destination).filePath(QStringLiteral("Backup_05_03_15_140709.zip.acr-partial")), "a part of an archive");
+  WriteText(QDir(destination).filePath(QStringLiteral("Backup_05_03_15_140709.zip.acr-partial.x1Y2z3")), "libzip's own");
+  QString archive;
+  ASSERT_EQ(BackupDatabase(*DM, QStringLiteral("Main Database"), CurrentPath(), archive, QString(), destination), mtrDone);
+  EXPECT_EQ(FileNames(destination), QStringList{QFileInfo(archive).fileName()});
+}
+
+// A restore that a crash left recorded is dealt with at the next start, before a database
+// is chosen: one still extracting is undone, one committed is finished.
+TEST_F(BackupRestoreTest, ARecordedRestoreIsUndoneOrFinishedAtTheNextStart) {
+  const QString farmB = AddDatabase(QStringLiteral("Farm B"));
+  AddField(farmB, 4001, QStringLiteral("Old B"));
+  const QString archive = MakeArchive(QStringLiteral("Farm B"), farmB, QStringLiteral("From archive"));
+  auto incoming = [&] {
+    TRestoreJournal journal;
+    journal.Description = QStringLiteral("Farm B");
+    journal.Destination = farmB;
+    journal.Incoming = RestoreIncomingFolder(farmB, false);
+    journal.Held = RestoreHeldFolder(farmB);
+    EXPECT_TRUE(QDir().mkpath(journal.Incoming));
+    EXPECT_TRUE(ExtractArchive(journal.Incoming, archive));
+    return journal;
+  };
+  const QMap<QString, QByteArray> before = Snapshot(farmB);
+
+  // Still extracting: undone, the folder as it was.
+  TRestoreJournal journal = incoming();
+  ASSERT_TRUE(WriteRestoreJournal(journal));
+  DM.reset();
+  DM = std::make_unique<TDM_FieldData>();
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+  EXPECT_EQ(Snapshot(farmB), before);
+  EXPECT_FALSE(QFileInfo::exists(journal.Incoming));
+  EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
+
+  // Committed, and cut off with half of the old files set aside: finished.
+  journal = incoming();
+  journal.Committed = true;
+  journal.Files = DatabaseFiles(journal.Incoming);
+  ASSERT_TRUE(WriteRestoreJournal(journal));
+  ASSERT_TRUE(QDir().mkpath(journal.Held));
+  ASSERT_TRUE(QFile::rename(QDir(farmB).filePath(QStringLiteral("Fields.DB")), QDir(journal.Held).filePath(QStringLiteral("Fields.DB"))));
+  DM.reset();
+  DM = std::make_unique<TDM_FieldData>();
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+  EXPECT_EQ(FieldNames(farmB), QStringList{QStringLiteral("From archive")});
+  EXPECT_EQ(FileNames(farmB), journal.Files);
+  EXPECT_TRUE(QDir(farmB).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
+}
+
+// A committed restore that cannot go on is taken back: the new files return to the scratch
+// folder, the old ones to their place.
+TEST_F(BackupRestoreTest, ACommittedRestoreIsTakenBackWholeWhenItCannotGoOn) {
+  const QString farmB = AddDatabase(QStringLiteral("Farm B"));
+  AddField(farmB, 4001, QStringLiteral("Old B"));
+  const QString archive = MakeArchive(QStringLiteral("Farm B"), farmB, QStringLiteral("From archive"));
+  const QMap<QString, QByteArray> before = Snapshot(farmB);
+  TRestoreJournal journal;
+  journal.Description = QStringLiteral("Farm B");
+  journal.Destination = farmB;
+  journal.Incoming = RestoreIncomingFolder(farmB, false);
+  journal.Held = RestoreHeldFolder(farmB);
+  journal.Committed = true;
+  ASSERT_TRUE(QDir().mkpath(journal.Incoming));
+  ASSERT_TRUE(ExtractArchive(journal.Incoming, archive));
+  journal.Files = DatabaseFiles(journal.Incoming);
+  ASSERT_TRUE(WriteRestoreJournal(journal));
+  // Every old file set aside, two new ones moved in.
+  ASSERT_TRUE(QDir().mkpath(journal.Held));
+  for (const QString& name : DatabaseFiles(farmB))
+    ASSERT_TRUE(QFile::rename(QDir(farmB).filePath(name), QDir(journal.Held).filePath(name)));
+  for (const QString& name : journal.Files.mid(0, 2))
+    ASSERT_TRUE(QFile::rename(QDir(journal.Incoming).filePath(name), QDir(farmB).filePath(name)));
+
+  EXPECT_TRUE(UndoRestore(journal));
+
+  EXPECT_EQ(Snapshot(farmB), before);
+  EXPECT_EQ(FieldNames(farmB), QStringList{QStringLiteral("Old B")});
+  EXPECT_TRUE(QDir(farmB).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
+}
+
+TEST_F(BackupRestoreTest, ARecordedRestoreIntoANewFolderIsCataloguedWhenFinished) {
+  const QString archive = MakeArchive(QStringLiteral("Farm N"), App(QStringLiteral("Farm N")), QStringLiteral("From archive"));
+  TRestoreJournal journal;
+  journal.Description = QStringLiteral("Farm N");
+  journal.Destination = App(QStringLiteral("Farm N"));
+  journal.Incoming = RestoreIncomingFolder(journal.Destination, true);
+  journal.NewFolder = true;
+  journal.NewRow = true;
+  journal.Committed = true;
+  ASSERT_TRUE(QDir().mkpath(journal.Incoming));
+  ASSERT_TRUE(ExtractArchive(journal.Incoming, archive));
+  journal.Files = DatabaseFiles(journal.Incoming);
+  ASSERT_TRUE(WriteRestoreJournal(journal));
+  // Cut off after the folder was renamed, before the catalogue row was stored.
+  ASSERT_TRUE(QFile::rename(journal.Incoming, journal.Destination));
+  DM.reset();
+  DM = std::make_unique<TDM_FieldData>();
+  QString path;
+  EXPECT_TRUE(Catalogued(QStringLiteral("Farm N"), &path));
+  EXPECT_EQ(path, journal.Destination);
+  EXPECT_EQ(FieldNames(journal.Destination), QStringList{QStringLiteral("From archive")});
+  EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
+}
 
 TEST_F(BackupRestoreTest, RestoreCommandConfirmsChoosesAndTellsTheOutcome) {
   const QString archive = MakeArchive(QStringLiteral("Farm R"), App(QStringLiteral("Farm R Folder")),

@@ -11,6 +11,7 @@
 #include "dUpdateDatabases.h"
 #include "eDatabase.h"
 #include "eField.h"
+#include "eRepair.h"
 #include "eStructure.h"
 #include "eTable.h"
 #include "pACRCommon.h"
@@ -358,17 +359,106 @@ TEST_F(UpgradeStepsTest, AFailedMaxIdRepairStillCompletes) {
 
 TEST_F(UpgradeStepsTest, AFailedStructureRunStopsBeforeTheDataSteps) {
   MakeOutdated();
-  WriteText(QDir(CurrentPath()).filePath(QStringLiteral("Crops.DB")), "damaged beyond reading");
+  // A definition row of Crops.DB whose size is not a number makes the run fail there.
+  {
+    TDatabase definitions;
+    definitions.SetPath(App(QStringLiteral("TblDef")));
+    TTable fields(&definitions, QStringLiteral("FieldDefinitions.DB"));
+    fields.Open();
+    ASSERT_TRUE(fields.Locate(QStringLiteral("Field Name"), QStringLiteral("Crop")));
+    ASSERT_EQ(fields.FieldByName(QStringLiteral("Table ID")).AsInteger(), 2);
+    fields.Edit();
+    fields.FieldByName(QStringLiteral("Size")).SetAsString(QStringLiteral("abc"));
+    ASSERT_TRUE(fields.Post());
+  }
   const QString logBefore = LogText();
 
   EXPECT_FALSE(UpgradeDatabase(*DM, DM->DatabaseDescription, CurrentPath()));
 
   const QStringList texts = FUI.Texts();
   ASSERT_EQ(texts.size(), 2);
-  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Error 92: cannot update the database structures.\r\nTable: Crops.DB, Field: ")));
+  EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Error 92: cannot update the database structures.\r\nTable: Crops.DB, Field: Crop")))
+      << texts[0].toStdString();
   EXPECT_EQ(texts[1], QStringLiteral("Error updating tables.\r\nPlease contact Norvale for support."));
   EXPECT_EQ(LogText(), logBefore);
   EXPECT_EQ(ReadIniString(InfoFile(), kSection, QStringLiteral("Version")), QStringLiteral("0.9"));
+}
+
+// A file at a table's name that is not a table file (the part a crash once left of a table
+// being created): reported with its name and offered to the repair, never written over.
+class DamagedTableFileTest : public UpgradeStepsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedTableFileTest, IsOfferedToTheRepairAndNeverOverwrittenUnasked) {
+  MakeOutdated();
+  DM->CloseDatabase();
+  const QString crops = QDir(CurrentPath()).filePath(QStringLiteral("Crops.DB"));
+  const QByteArray damaged = GetParam();
+  WriteText(crops, damaged);
+  const QString question = QStringLiteral("The table file: ") + crops +
+                           QStringLiteral("\ris damaged: it is not a table file of this program.\r\rDo you want to "
+                                          "repair it now?\rWhat cannot be read from it is lost; the damaged file is "
+                                          "kept as: ") +
+                           crops + QStringLiteral(".damaged-");
+
+  // No: reported, the file stays as it is, the upgrade fails and is asked again next time.
+  FUI.Answers = {TMsgAnswer::No};
+  EXPECT_FALSE(UpgradeDatabase(*DM, DM->DatabaseDescription, CurrentPath()));
+  QStringList texts = FUI.Texts();
+  ASSERT_EQ(texts.size(), 3) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts[0].startsWith(question)) << texts[0].toStdString();
+  EXPECT_EQ(texts[1], QStringLiteral("Error: the damaged table file: ") + crops +
+                          QStringLiteral(" was not repaired, so the database cannot be updated.\r\nPlease contact "
+                                         "Norvale for support."));
+  EXPECT_EQ(texts[2], QStringLiteral("Error updating tables.\r\nPlease contact Norvale for support."));
+  EXPECT_EQ(ReadText(crops).toUtf8(), damaged);
+  EXPECT_EQ(ReadIniString(InfoFile(), kSection, QStringLiteral("Version")), QStringLiteral("0.9"));
+
+  // Yes: the damaged bytes are kept aside, the table is made anew and the upgrade completes.
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::Yes};
+  EXPECT_TRUE(UpgradeDatabase(*DM, DM->DatabaseDescription, CurrentPath())) << FUI.Texts().join("|").toStdString();
+  texts = FUI.Texts();
+  ASSERT_EQ(texts.size(), 2) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts[0].startsWith(question));
+  EXPECT_EQ(texts[1], QStringLiteral("Database updated successfully.\r\nClick on the OK button to continue."));
+  const QStringList kept = QDir(CurrentPath()).entryList({QStringLiteral("Crops.DB.damaged-*")}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(texts[0].endsWith(kept.first()));
+  EXPECT_EQ(ReadText(QDir(CurrentPath()).filePath(kept.first())).toUtf8(), damaged);
+  QString problem;
+  EXPECT_TRUE(VerifyTable(crops, &problem)) << problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedTableFileTest, ::testing::Values("", "damaged beyond reading"),
+                         [](const auto& info) { return std::string(*info.param ? "Garbage" : "Empty"); });
+
+// A table that an interrupted restore or repair set aside is never made anew empty.
+TEST_F(UpgradeStepsTest, AMissingTableSetAsideByARepairIsNotMadeAnew) {
+  MakeOutdated();
+  DM->CloseDatabase();
+  SetTablesActive(*DM, 0, false);
+  const QString pests = QDir(CurrentPath()).filePath(QStringLiteral("Pests.DB"));
+  ASSERT_TRUE(QFile::rename(pests, pests + QStringLiteral(".damaged")));
+
+  EXPECT_FALSE(UpgradeDatabase(*DM, DM->DatabaseDescription, CurrentPath()));
+
+  const QStringList texts = FUI.Texts();
+  ASSERT_EQ(texts.size(), 2) << texts.join("|").toStdString();
+  EXPECT_EQ(texts[0], QStringLiteral("Error: the table file: ") + pests +
+                          QStringLiteral(" is missing, and a copy of it set aside by an interrupted restore or repair is "
+                                         "kept as: ") +
+                          pests + QStringLiteral(".damaged\r\nThe table is not made anew.\r\nPlease contact Norvale for "
+                                                 "support."));
+  EXPECT_FALSE(QFileInfo::exists(pests));
+
+  // The next opening puts it back first, and the upgrade then goes through.
+  FUI.Clear();
+  QString description = DM->DatabaseDescription;
+  QString folder = CurrentPath();
+  ASSERT_TRUE(DM->OpenDatabase(description, folder));
+  EXPECT_EQ(FUI.Texts(), QStringList{QStringLiteral("Database updated successfully.\r\nClick on the OK button to continue.")});
+  EXPECT_TRUE(VerifyTable(pests));
+  EXPECT_FALSE(QFileInfo::exists(pests + QStringLiteral(".damaged")));
 }
 
 TEST_F(UpgradeStepsTest, WithoutABackupNothingIsChanged) {
