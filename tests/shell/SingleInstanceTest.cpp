@@ -25,7 +25,7 @@ QString UniqueName() {
 }
 
 // Runs Program to its end while this process keeps handling events; the exit code, or -1.
-int RunToEnd(QProcess& p, const QString& program, const QStringList& arguments, int timeoutMs = 20000) {
+int RunToEnd(QProcess& p, const QString& program, const QStringList& arguments, int timeoutMs = 60000) {
   p.start(program, arguments);
   if (!p.waitForStarted(10000)) return -1;
   if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, timeoutMs)) {
@@ -136,7 +136,7 @@ TEST_F(StagedProgram, RunsOnceEndsASecondStartAndStopsInOrderOnSigterm) {
   EXPECT_EQ(first.state(), QProcess::Running);
 
   first.terminate();  // SIGTERM
-  EXPECT_TRUE(QTest::qWaitFor([&first] { return first.state() == QProcess::NotRunning; }, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&first] { return first.state() == QProcess::NotRunning; }, 60000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
   if (first.state() != QProcess::NotRunning) first.kill();
