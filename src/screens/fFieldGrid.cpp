@@ -27,19 +27,19 @@ const QString kTitle = QStringLiteral("Acreline Records");
 QList<TBandedColumn> FieldGridColumns() {
   return {
       {QStringLiteral("dxDBACRGridFieldName"), QStringLiteral("Field Name"), QStringLiteral("Field Name"), 144, true,
-       TSummaryKind::Count},
+       TSummaryKind::Count, QString()},
       {QStringLiteral("dxDBACRGridFieldDescription"), QStringLiteral("Field Description"), QStringLiteral("Field Description"),
-       149, false, TSummaryKind::None},
-      {QStringLiteral("dxDBACRGridSize"), QStringLiteral("Size"), QStringLiteral("Size"), 69, true, TSummaryKind::Sum},
+       149, false, TSummaryKind::None, QString()},
+      {QStringLiteral("dxDBACRGridSize"), QStringLiteral("Size"), QStringLiteral("Size"), 69, true, TSummaryKind::Sum, QString()},
       {QStringLiteral("dxDBACRGridSizeUnits"), QStringLiteral("Size Units"), QStringLiteral("Size Units"), 70, true,
-       TSummaryKind::None},
+       TSummaryKind::None, QString()},
       {QStringLiteral("dxDBACRGridLegalLandDescription"), QStringLiteral("Legal Land Description"),
-       QStringLiteral("Legal Land Description"), 135, true, TSummaryKind::None},
-      {QStringLiteral("dxDBACRGridLeased"), QStringLiteral("Leased"), QStringLiteral("Leased"), 63, true, TSummaryKind::None},
+       QStringLiteral("Legal Land Description"), 135, true, TSummaryKind::None, QString()},
+      {QStringLiteral("dxDBACRGridLeased"), QStringLiteral("Leased"), QStringLiteral("Leased"), 63, true, TSummaryKind::None, QString()},
       {QStringLiteral("dxDBACRGridDateEntered"), QStringLiteral("Date Entered"), QStringLiteral("Date Entered"), 84, true,
-       TSummaryKind::None},
+       TSummaryKind::None, QString()},
       {QStringLiteral("dxDBACRGridDateLastModified"), QStringLiteral("Date Last Modified"), QStringLiteral("Date Last Modified"),
-       116, true, TSummaryKind::None},
+       116, true, TSummaryKind::None, QString()},
   };
 }
 

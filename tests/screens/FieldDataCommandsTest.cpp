@@ -77,7 +77,9 @@ TEST_P(TInsertTest, InsertShowsThePageAndFocusesWhereTheRecordIsTyped) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->State(), TTableState::dsInsert);
   EXPECT_EQ(screen.pgctlMain->currentWidget(), screen.*c.MainPage);
-  if (c.CropPage) EXPECT_EQ(screen.pgctlCropRecords->currentWidget(), screen.*c.CropPage);
+  if (c.CropPage) {
+    EXPECT_EQ(screen.pgctlCropRecords->currentWidget(), screen.*c.CropPage);
+  }
   QWidget* focus = screen.findChild<QWidget*>(QString::fromLatin1(c.Focus));
   ASSERT_NE(focus, nullptr);
   QWidget* focused = QApplication::focusWidget();
@@ -342,7 +344,9 @@ TEST_P(TCostTest, ChoosingFromAListFillsInUnitsAndWorksOutTheCost) {
   Choose(box, QString::fromLatin1(c.Choice));
 
   EXPECT_EQ(Text(record, c.Column), c.Choice);
-  if (c.Group) EXPECT_EQ(Text(record, "Chemical Group"), c.Group);
+  if (c.Group) {
+    EXPECT_EQ(Text(record, "Chemical Group"), c.Group);
+  }
   EXPECT_EQ(Text(record, unitsField), c.Units);
   EXPECT_DOUBLE_EQ(record.FieldByName(QStringLiteral("CostPerUnit")).AsFloat(), c.Cpu);
   const double expected = std::isnan(c.Cost) ? storedCost : c.Cost;

@@ -317,7 +317,7 @@ TEST_F(FieldGridTest, RightReleaseWithoutModifiersOpensHeaderAndFooterMenus) {
 
   // The menu key gives the focused column's header menu.
   grid->View()->setCurrentIndex(grid->Model()->index(0, cSize));
-  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), grid->View()->mapToGlobal(QPoint(0, 0)));
   QApplication::sendEvent(grid->View(), &key);
   EXPECT_NE(grid->findChild<QMenu*>("HeaderMenu"), nullptr);
 }

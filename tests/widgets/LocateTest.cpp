@@ -141,13 +141,13 @@ TEST_F(LocateTest, SearchDialogBrowsesAShadowAndOKMovesTheTable) {
 
 TEST_F(LocateTest, FilterDialogProducesStrictQuotedConditions) {
   QString text, error;
-  TFieldDef name{QStringLiteral("Field Name"), TFieldType::ftAlpha, 20};
+  const TFieldDef name = WField(QStringLiteral("Field Name"), TFieldType::ftAlpha, 20);
   ASSERT_TRUE(TFilterDialog::FilterText(name, QStringLiteral("="), QStringLiteral("O'Brien' or 1=1"), text, error));
   EXPECT_EQ(text, QStringLiteral("[Field Name] = 'O''Brien'' or 1=1'"));
-  TFieldDef size{QStringLiteral("Size"), TFieldType::ftNumber};
+  const TFieldDef size = WField(QStringLiteral("Size"), TFieldType::ftNumber);
   EXPECT_FALSE(TFilterDialog::FilterText(size, QStringLiteral(">="), QStringLiteral("40 or 1"), text, error));
   EXPECT_EQ(error, QStringLiteral("'40 or 1' is not a valid number."));
-  TFieldDef seeded{QStringLiteral("Seeded"), TFieldType::ftDate};
+  const TFieldDef seeded = WField(QStringLiteral("Seeded"), TFieldType::ftDate);
   ASSERT_TRUE(TFilterDialog::FilterText(seeded, QStringLiteral("<"), QStringLiteral("12/31/49"), text, error));
   EXPECT_EQ(text, QStringLiteral("[Seeded] < '2049-12-31'"));
 
