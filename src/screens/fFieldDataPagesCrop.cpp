@@ -236,8 +236,8 @@ QWidget* TfrmFieldData::BuildSeedingPage() {
     radios->addWidget(group);
   }
 
-  auto* seed = new QGroupBox(QStringLiteral("Seed Specifications"), content);
-  seed->setObjectName(QStringLiteral("gbSeedSpecifications"));
+  auto* seed = new QGroupBox(QStringLiteral("Seed Quality"), content);
+  seed->setObjectName(QStringLiteral("gbSeedQuality"));
   dbeKernalWeight = Edit(QStringLiteral("dbeKernalWeight"), crops, QStringLiteral("Kernal Weight"), seed);
   wwDBLookupCombo1->setParent(seed);
   dbeGermination = Edit(QStringLiteral("dbeGermination"), crops, QStringLiteral("Germination Percent"), seed);
