@@ -39,6 +39,16 @@ const QString kCannotPrint = QStringLiteral("Cannot print the current report.");
 IReportWriter* gWriter = nullptr;
 QPointer<TSRW> gWindow;
 
+// Tells the user about a failed change of a list row and drops the change.
+void ShowErrorAndCancel(TTable& table, const std::exception& error) {
+  ShowDataError(error);
+  try {
+    table.Cancel();
+  } catch (const std::exception&) {
+    // Nothing more to drop.
+  }
+}
+
 }  // namespace
 
 TSRW* ReportWriterWindow() {
@@ -206,11 +216,7 @@ void TfrmReportManager::EditReportName() {
     table.FieldByName(kName).SetAsString(name);
     PostTable(table);
   } catch (const std::exception& e) {
-    ShowDataError(e);
-    try {
-      table.Cancel();
-    } catch (const std::exception&) {
-    }
+    ShowErrorAndCancel(table, e);
   }
 }
 
@@ -287,11 +293,7 @@ void TfrmReportManager::CreateReport() {
     table.FieldByName(kPath).SetAsString(QDir::toNativeSeparators(file));
     PostTable(table);
   } catch (const std::exception& e) {
-    ShowDataError(e);
-    try {
-      table.Cancel();
-    } catch (const std::exception&) {
-    }
+    ShowErrorAndCancel(table, e);
   }
 }
 
