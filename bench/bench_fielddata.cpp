@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 
+#include "WidgetBenchmarkMain.h"
 #include "GeneratedDatabase.h"
 #include "ModuleOnCopy.h"
 #include "dFieldData.h"
@@ -27,14 +28,6 @@
 #include "wFieldList.h"
 
 namespace {
-
-TGeneratedDatabaseSize FarmOf(int fields) {
-  TGeneratedDatabaseSize size;
-  size.Fields = fields;
-  size.CropsPerField = 10;
-  size.DetailRows = fields * 80;
-  return size;
-}
 
 std::unique_ptr<QMdiArea> ShownArea() {
   auto area = std::make_unique<QMdiArea>();
@@ -90,12 +83,4 @@ BENCHMARK(MoveField)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTim
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

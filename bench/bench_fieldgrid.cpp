@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTreeView>
 
+#include "WidgetBenchmarkMain.h"
 #include "GeneratedDatabase.h"
 #include "eDataSource.h"
 #include "eDatabase.h"
@@ -112,11 +113,4 @@ BENCHMARK(FieldGridExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "WidgetBenchmarkMain.h"
 #include "GeneratedDatabase.h"
 #include "eDataSource.h"
 #include "eDatabase.h"
@@ -33,14 +34,6 @@ long ResidentKb() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return resident * 4;
-}
-
-TGeneratedDatabaseSize FarmOf(int fields) {
-  TGeneratedDatabaseSize size;
-  size.Fields = fields;
-  size.CropsPerField = 10;
-  size.DetailRows = fields * 80;
-  return size;
 }
 
 void GridOpenAndJumpToLast(benchmark::State& state) {
@@ -109,11 +102,4 @@ BENCHMARK(KeystrokeInBoundTextBox)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

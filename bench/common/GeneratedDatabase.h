@@ -26,6 +26,9 @@ struct TGeneratedDatabaseSize {
   int DetailRows = 400000;
 };
 
+// A farm of Fields fields in the default proportions: 10 crops and 80 detail rows a field.
+inline TGeneratedDatabaseSize FarmOf(int fields) { return {fields, 10, fields * 80}; }
+
 struct TGeneratedDatabase {
   QString AppFolder;       // the application folder copy (SetAppFolder points the program at it)
   QString DatabaseFolder;  // the field database folder
