@@ -223,7 +223,7 @@ void TDM_FieldData::DM_FieldDataCreate() {
     tblDatabases.Open();
     // A restore that a crash interrupted is finished (or undone) before a database is chosen,
     // so the catalogue names only complete folders.
-    FinishInterruptedRestore(tblDatabases);
+    FinishInterruptedRestore(*this);
     ReadSettings();
     if (tblDatabases.IsEmpty() || DatabasePath.isEmpty() || DatabaseDescription.isEmpty()) {
       const QString mainDatabase = QStringLiteral("Main Database");

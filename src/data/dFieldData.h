@@ -137,6 +137,9 @@ public:
 
   // Catalogue.
   bool CreateNewDatabase(const QString& description);
+  // Stands tblDatabases (opened when closed) on the row with exactly this description
+  // (letter case counts); false when there is none.
+  bool LocateDatabase(const QString& description);
   void tblDatabasesBeforePost(TTable& table);
   void tblDatabasesPostError(TTable& table, const std::exception& error, TDataAction& action);
 

@@ -17,6 +17,14 @@ const QString kSource = QStringLiteral("DM_FieldData");
 
 bool TDM_FieldData::CreateNewDatabase(const QString& description) { return CreateDatabase(description, false); }
 
+bool TDM_FieldData::LocateDatabase(const QString& description) {
+  if (!tblDatabases.Active()) tblDatabases.Open();
+  tblDatabases.CheckBrowseMode();
+  for (tblDatabases.First(); !tblDatabases.Eof(); tblDatabases.Next())
+    if (tblDatabases.FieldByName(QStringLiteral("Description")).AsString() == description) return true;
+  return false;
+}
+
 namespace {
 // The folder of a new database. A folder of that name that already holds files (another
 // database made within the same second) is never extracted over: the name is taken again

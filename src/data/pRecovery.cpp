@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "dFieldData.h"
 #include "eField.h"
 #include "eRepair.h"
 #include "eTable.h"
@@ -34,13 +35,11 @@ QString PendingDeletionFile(const QString& databaseFolder) {
 }
 
 // The catalogue holds Description with Path (added when it has no such row).
-bool EnsureCatalogued(TTable& catalogue, const QString& description, const QString& path) {
+bool EnsureCatalogued(TDM_FieldData& dataModule, const QString& description, const QString& path) {
+  TTable& catalogue = dataModule.tblDatabases;
   try {
-    if (!catalogue.Active()) catalogue.Open();
-    catalogue.CheckBrowseMode();
-    for (catalogue.First(); !catalogue.Eof(); catalogue.Next())
-      if (catalogue.FieldByName(QStringLiteral("Description")).AsString() == description)
-        return SameFolderKey(catalogue.FieldByName(QStringLiteral("Database Path")).AsString()) == SameFolderKey(path);
+    if (dataModule.LocateDatabase(description))
+      return SameFolderKey(catalogue.FieldByName(QStringLiteral("Database Path")).AsString()) == SameFolderKey(path);
     catalogue.Append();
     catalogue.FieldByName(QStringLiteral("Description")).SetAsString(description);
     catalogue.FieldByName(QStringLiteral("Database Path")).SetAsString(path);
@@ -149,7 +148,7 @@ QStringList DatabaseFiles(const QString& folder) {
       .filter(QRegularExpression(QStringLiteral("^[^.]")));
 }
 
-bool CompleteRestore(TTable& catalogue, const TRestoreJournal& journal) {
+bool CompleteRestore(TDM_FieldData& dataModule, const TRestoreJournal& journal) {
   if (!journal.Committed || journal.Files.isEmpty()) return false;
   const QDir destination(journal.Destination);
   const QDir incoming(journal.Incoming);
@@ -180,7 +179,7 @@ bool CompleteRestore(TTable& catalogue, const TRestoreJournal& journal) {
         return false;
     SyncFolder(journal.Destination);
   }
-  if (journal.NewRow && !EnsureCatalogued(catalogue, journal.Description, journal.Destination)) return false;
+  if (journal.NewRow && !EnsureCatalogued(dataModule, journal.Description, journal.Destination)) return false;
   RemoveRestoreJournal();
   if (!journal.NewFolder) RemoveFolder(journal.Held);
   RemoveFolder(journal.Incoming);
@@ -212,11 +211,11 @@ bool UndoRestore(const TRestoreJournal& journal) {
   return true;
 }
 
-bool FinishInterruptedRestore(TTable& catalogue) {
+bool FinishInterruptedRestore(TDM_FieldData& dataModule) {
   if (!QFileInfo::exists(RestoreJournalFile())) return true;
   TRestoreJournal journal;
   const bool read = ReadRestoreJournal(journal);
-  const bool done = read && (journal.Committed ? CompleteRestore(catalogue, journal) : UndoRestore(journal));
+  const bool done = read && (journal.Committed ? CompleteRestore(dataModule, journal) : UndoRestore(journal));
   if (!done) {
     LogError(QStringLiteral("Error: cannot finish the interrupted restore of the database: ") +
                  (read ? journal.Destination : RestoreJournalFile()) + kSupport,

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-class TTable;
+class TDM_FieldData;
 
 // ---- deleting a field or a crop with everything that hangs from it
 
@@ -80,14 +80,14 @@ QStringList DatabaseFiles(const QString& folder);
 // folder synced, the catalogue row added when asked for, the record removed, the scratch
 // folders removed. Every step looks at what is already done, so it can run again after an
 // interruption at any point. False when a step fails (the record stays).
-bool CompleteRestore(TTable& catalogue, const TRestoreJournal& journal);
+bool CompleteRestore(TDM_FieldData& dataModule, const TRestoreJournal& journal);
 // Takes a restore back: files already moved in go back to Incoming, the old files come back
 // from Held, the scratch folders and the record go. False when a step fails.
 bool UndoRestore(const TRestoreJournal& journal);
 // At start-up, before a database is chosen: an interrupted restore is finished when it was
 // committed and undone otherwise. True when none was recorded or it is dealt with;
 // otherwise reports and returns false.
-bool FinishInterruptedRestore(TTable& catalogue);
+bool FinishInterruptedRestore(TDM_FieldData& dataModule);
 
 // ---- at opening
 

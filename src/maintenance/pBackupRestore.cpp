@@ -51,15 +51,6 @@ QString FirstDamagedTable(const QString& folder, QString& problem) {
   return {};
 }
 
-// The catalogue row with exactly this description (case-sensitive); the table stands on it.
-bool LocateDescription(TTable& catalogue, const QString& description) {
-  if (!catalogue.Active()) catalogue.Open();
-  catalogue.CheckBrowseMode();
-  for (catalogue.First(); !catalogue.Eof(); catalogue.Next())
-    if (catalogue.FieldByName(QStringLiteral("Description")).AsString() == description) return true;
-  return false;
-}
-
 }  // namespace
 
 TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& description, const QString& databasePath,
@@ -130,9 +121,9 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
 
     TWaitCursor wait;
     // A restore left unfinished by an earlier failure is dealt with first (it reports).
-    if (!FinishInterruptedRestore(catalogue)) return mtrFailed;
+    if (!FinishInterruptedRestore(dataModule)) return mtrFailed;
 
-    const bool catalogued = LocateDescription(catalogue, description);
+    const bool catalogued = dataModule.LocateDatabase(description);
     if (catalogued) {
       // The catalogued folder is the one overwritten, wherever the archive was made.
       destination = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
@@ -230,7 +221,7 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
     dataModule.CloseDatabase();
     journal.Committed = true;
     journal.Files = DatabaseFiles(journal.Incoming);
-    if (WriteRestoreJournal(journal) && CompleteRestore(catalogue, journal)) {
+    if (WriteRestoreJournal(journal) && CompleteRestore(dataModule, journal)) {
       result = mtrDone;
     } else {
       // Taken back when possible; otherwise the record stays and the next start finishes it.

@@ -493,18 +493,10 @@ QStringList SummaryLines(const QString& sourceFolder, const QList<TTableReport>&
   return lines;
 }
 
-bool DescriptionExists(TTable& catalogue, const QString& description) {
-  if (!catalogue.Active()) catalogue.Open();
-  catalogue.CheckBrowseMode();
-  for (catalogue.First(); !catalogue.Eof(); catalogue.Next())
-    if (catalogue.FieldByName(QStringLiteral("Description")).AsString() == description) return true;
-  return false;
-}
-
 // Removes the catalogue row of a database made by the import, and its folder.
 void UndoCatalogue(TDM_FieldData& dm, const QString& description, const QString& folder) {
   try {
-    if (DescriptionExists(dm.tblDatabases, description) &&
+    if (dm.LocateDatabase(description) &&
         dm.tblDatabases.FieldByName(QStringLiteral("Database Path")).AsString() == folder)
       dm.tblDatabases.Delete();
   } catch (...) {
@@ -625,11 +617,11 @@ TMaintenanceResult ImportParadoxDatabase(TDM_FieldData& dm, const QString& sourc
     }
 
     // Catalogue the new database and move the built one into its folder.
-    if (DescriptionExists(dm.tblDatabases, description)) {
+    if (dm.LocateDatabase(description)) {
       LogError(QStringLiteral("Error: the database description already exists: ") + description, kSource);
       return mtrFailed;
     }
-    if (!dm.CreateNewDatabase(description) || !DescriptionExists(dm.tblDatabases, description)) {
+    if (!dm.CreateNewDatabase(description) || !dm.LocateDatabase(description)) {
       LogError(QStringLiteral("Error: cannot create the new database: ") + description + kSupport, kSource);
       return mtrFailed;
     }
@@ -679,7 +671,7 @@ TMaintenanceResult mnuiImportParadoxDatabaseClick(TDM_FieldData& dm) {
       return mtrCancelled;
     if (description.trimmed().isEmpty()) {
       InformationBox(QStringLiteral("The Database Description cannot be blank."));
-    } else if (DescriptionExists(dm.tblDatabases, description)) {
+    } else if (dm.LocateDatabase(description)) {
       InformationBox(QStringLiteral("The current database description already exists.\rPlease enter a different "
                                     "description or cancel the current record."));
     } else {

@@ -23,11 +23,12 @@
 #include "pErrorLog.h"
 #include "pUserInterface.h"
 #include "wAccessible.h"
+#include "wDataLink.h"
 #include "wDBControls.h"
 #include "wDBGrid.h"
 #include "wDBNavigator.h"
-#include "wDataLink.h"
 #include "wDialogSetup.h"
+#include "wShowModal.h"
 
 namespace {
 
@@ -357,18 +358,11 @@ bool ShowReportManager(const recReportParams& params) {
     LogError(QStringLiteral("Error: cannot initialize the Report Manager."), kSource);
     return false;
   }
-  try {
-    std::unique_ptr<TfrmReportManager> dialog;
-    {
-      TWaitCursor wait;
-      dialog = std::make_unique<TfrmReportManager>(params);
-      if (!params.ReportsTable->Active()) params.ReportsTable->Open();
-    }
-    dialog->exec();
-    return true;
-  } catch (const std::exception&) {
-    UI().ArrowCursor();
-    LogError(QStringLiteral("Error: cannot initialize the Report Manager."), kSource);
-    return false;
-  }
+  std::unique_ptr<TfrmReportManager> dialog;
+  const auto build = [&]() -> QDialog* {
+    dialog = std::make_unique<TfrmReportManager>(params);
+    if (!params.ReportsTable->Active()) params.ReportsTable->Open();
+    return dialog.get();
+  };
+  return ExecOrLog(build, QStringLiteral("Error: cannot initialize the Report Manager."), kSource) >= 0;
 }

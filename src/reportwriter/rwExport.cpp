@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include "pDelimitedText.h"
 #include "rwConnection.h"
 #include "rwFormat.h"
 #include "rwQueryBuilder.h"
@@ -37,11 +38,6 @@ bool WriteText(const QString& fileName, const QString& text, QString& error) {
 QString Html(const QString& text) { return text.toHtmlEscaped(); }
 
 }  // namespace
-
-QString CsvField(const QString& value) {
-  if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r')) return value;
-  return u'"' + QString(value).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 bool PaintReport(const TReportDefinition& definition, const TReportCatalog& catalog, QPagedPaintDevice& device,
                  QString& error, const QDateTime& printed) {
@@ -159,18 +155,18 @@ bool ExportCsv(const TReportDefinition& definition, const TReportCatalog& catalo
       error = QStringLiteral("The column \"%1\" is not in the report's data.").arg(c.Name);
       return false;
     }
-    head << CsvField(c.Title);
+    head << c.Title;
   }
-  QString text = head.join(u',') + QStringLiteral("\r\n");
+  QString text = DelimitedLine(head, u',');
   while (query.Next()) {
     QStringList cells;
     for (int c = 0; c < columns.size(); ++c) {
       const QVariant value = query.Value(index[c]);
       const QString& format = columns[c].Format;
       const bool dateFormat = format == kDateFormat || format == kDateTimeFormat || format == kTimeFormat;
-      cells << CsvField(dateFormat ? FormatValue(value, format) : FormatValue(value, QString()));
+      cells << (dateFormat ? FormatValue(value, format) : FormatValue(value, QString()));
     }
-    text += cells.join(u',') + QStringLiteral("\r\n");
+    text += DelimitedLine(cells, u',');
   }
   if (!query.Error().isEmpty()) {
     error = query.Error();

@@ -29,6 +29,3 @@ bool ExportHtml(const TReportDefinition& definition, const TReportCatalog& catal
 // written in double quotes with its quotes doubled.
 bool ExportCsv(const TReportDefinition& definition, const TReportCatalog& catalog, const QString& fileName,
                QString& error);
-
-// A value for a comma-separated file.
-QString CsvField(const QString& value);

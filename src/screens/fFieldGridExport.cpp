@@ -11,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include "fFieldGrid.h"
+#include "pDelimitedText.h"
 #include "pErrorLog.h"
 #include "pUserInterface.h"
 #include "wFieldText.h"
@@ -60,16 +61,6 @@ void Check(lxw_error error) {
   if (error != LXW_NO_ERROR) Fail(QString::fromUtf8(lxw_strerror(error)));
 }
 
-// A value holding the separator, a double quote or a line break is quoted, inner quotes doubled.
-QString TextCell(const QString& value, QChar separator) {
-  if (!value.contains(separator) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n')) &&
-      !value.contains(QLatin1Char('\r')))
-    return value;
-  QString quoted = value;
-  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString HtmlText(const QString& value) {
   QString escaped = value.toHtmlEscaped();
   escaped.replace(QLatin1Char('\''), QLatin1String("&#39;"));
@@ -98,14 +89,13 @@ lxw_datetime ExcelDateTime(const QDateTime& dt) {
 void WriteGridText(const TBandedGrid& grid, const QString& fileName, QChar separator) {
   const TBandedGridModel* model = grid.Model();
   const QList<int> columns = grid.ShownColumns();
-  QString out;
   QStringList cells;
-  for (int c : columns) cells << TextCell(model->Columns()[c].Title, separator);
-  out += cells.join(separator) + QStringLiteral("\r\n");
+  for (int c : columns) cells << model->Columns()[c].Title;
+  QString out = DelimitedLine(cells, separator);
   for (int row : model->ShownRows()) {
     cells.clear();
-    for (int c : columns) cells << TextCell(model->Text(row, c), separator);
-    out += cells.join(separator) + QStringLiteral("\r\n");
+    for (int c : columns) cells << model->Text(row, c);
+    out += DelimitedLine(cells, separator);
   }
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) Fail(file.errorString());

@@ -16,11 +16,12 @@
 #include "pErrorLog.h"
 #include "pUserInterface.h"
 #include "wAccessible.h"
+#include "wDataLink.h"
 #include "wDBGrid.h"
 #include "wDBLookupCombo.h"
 #include "wDBNavigator.h"
-#include "wDataLink.h"
 #include "wFocus.h"
+#include "wShowModal.h"
 
 namespace {
 
@@ -168,39 +169,22 @@ void TfrmListEditor::bitbtnDeleteClick() {
   }
 }
 
-void TfrmListEditor::StorePendingRecord() {
-  if (FTable.State() != TTableState::dsEdit && FTable.State() != TTableState::dsInsert) return;
-  if (TFieldDataLink::UpdateRecord(&FSource) && PostTable(FTable)) return;
-  LogError(QStringLiteral("Error: cannot save changes to the ") + FCaption + QStringLiteral(" table.") +
-               QStringLiteral("\r") + QStringLiteral("The latest change will be cancelled."),
-           kSource);
-  try {
-    FTable.Cancel();
-  } catch (const std::exception&) {
-    // Closing drops it anyway.
-  }
-}
-
 void TfrmListEditor::closeEvent(QCloseEvent* event) {
-  StorePendingRecord();
+  StorePendingOrDrop(FTable, &FSource,
+                     QStringLiteral("Error: cannot save changes to the ") + FCaption + QStringLiteral(" table.") +
+                         QStringLiteral("\r") + QStringLiteral("The latest change will be cancelled."),
+                     kSource);
   QDialog::closeEvent(event);
 }
 
 bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption) {
-  try {
-    std::unique_ptr<TfrmListEditor> editor;
-    {
-      TWaitCursor wait;
-      if (!listTable.Active()) listTable.Open();
-      editor = std::make_unique<TfrmListEditor>(dataModule, listTable, caption);
-    }
-    editor->exec();
-    return true;
-  } catch (const std::exception&) {
-    UI().ArrowCursor();
-    LogError(QStringLiteral("Error: cannot initialize the List Editor."), kSource);
-    return false;
-  }
+  std::unique_ptr<TfrmListEditor> editor;
+  const auto build = [&]() -> QDialog* {
+    if (!listTable.Active()) listTable.Open();
+    editor = std::make_unique<TfrmListEditor>(dataModule, listTable, caption);
+    return editor.get();
+  };
+  return ExecOrLog(build, QStringLiteral("Error: cannot initialize the List Editor."), kSource) >= 0;
 }
 
 int ListCount() { return int(std::size(kLists)); }

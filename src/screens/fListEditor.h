@@ -42,8 +42,6 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void StorePendingRecord();
-
   TTable& FTable;
   TDataSource FSource;
   QString FCaption;

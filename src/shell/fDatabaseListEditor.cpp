@@ -24,7 +24,9 @@
 #include "wAccessible.h"
 #include "wDBGrid.h"
 #include "wDBNavigator.h"
+#include "wDataLink.h"
 #include "wFocus.h"
+#include "wShowModal.h"
 
 namespace {
 
@@ -230,22 +232,10 @@ void TfrmDatabaseListEditor::bitbtnCancelClick() {
 }
 
 // A pending change of the catalogue row is stored; one that cannot be is dropped after the report.
-void TfrmDatabaseListEditor::StorePendingRow() {
-  TTable& catalogue = FDataModule.tblDatabases;
-  if (!catalogue.Active() || (catalogue.State() != TTableState::dsEdit && catalogue.State() != TTableState::dsInsert))
-    return;
-  if (PostTable(catalogue)) return;
-  LogError(QStringLiteral("Error: cannot save changes to the database list.\r\nThe latest change will be cancelled."),
-           kSource);
-  try {
-    catalogue.Cancel();
-  } catch (const std::exception&) {
-    // Closing drops it anyway.
-  }
-}
-
 void TfrmDatabaseListEditor::closeEvent(QCloseEvent* event) {
-  StorePendingRow();
+  StorePendingOrDrop(FDataModule.tblDatabases, nullptr,
+                     QStringLiteral("Error: cannot save changes to the database list.\r\nThe latest change will be cancelled."),
+                     kSource);
   QDialog::closeEvent(event);
 }
 
@@ -281,24 +271,17 @@ bool TfrmDatabaseListEditor::eventFilter(QObject* watched, QEvent* event) {
 namespace {
 
 bool ShowEditor(TDM_FieldData& dataModule, bool forNew) {
-  try {
-    std::unique_ptr<TfrmDatabaseListEditor> editor;
-    {
-      TWaitCursor wait;
-      editor = std::make_unique<TfrmDatabaseListEditor>(dataModule, QApplication::activeWindow());
-      if (!dataModule.tblDatabases.Active()) dataModule.tblDatabases.Open();
-      if (forNew)
-        editor->PrepareNewEntry();
-      else
-        editor->ShowListPage();
-    }
-    editor->exec();
-    return true;
-  } catch (const std::exception&) {
-    UI().ArrowCursor();
-    LogError(QStringLiteral("Error: cannot initialize the Database List Editor."), kSource);
-    return false;
-  }
+  std::unique_ptr<TfrmDatabaseListEditor> editor;
+  const auto build = [&]() -> QDialog* {
+    editor = std::make_unique<TfrmDatabaseListEditor>(dataModule, QApplication::activeWindow());
+    if (!dataModule.tblDatabases.Active()) dataModule.tblDatabases.Open();
+    if (forNew)
+      editor->PrepareNewEntry();
+    else
+      editor->ShowListPage();
+    return editor.get();
+  };
+  return ExecOrLog(build, QStringLiteral("Error: cannot initialize the Database List Editor."), kSource) >= 0;
 }
 
 }  // namespace

@@ -55,7 +55,6 @@ protected:
 private:
   QWidget* BuildListPage();
   QWidget* BuildEditPage();
-  void StorePendingRow();
 
   TDM_FieldData& FDataModule;
 };

@@ -16,6 +16,7 @@
 #include "pErrorLog.h"
 #include "pUserInterface.h"
 #include "wAccessible.h"
+#include "wShowModal.h"
 
 TfrmSelectDatabase::TfrmSelectDatabase(TDM_FieldData& dataModule, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), FDataModule(dataModule) {
@@ -81,26 +82,22 @@ void TfrmSelectDatabase::ChooseEntry(int index) {
 
 bool SelectDatabase(TDM_FieldData& dataModule, std::unique_ptr<TfrmSelectDatabase>& dialog, QString& description,
                     QString& databasePath) {
-  try {
-    {
-      TWaitCursor wait;
-      if (!dialog) dialog = std::make_unique<TfrmSelectDatabase>(dataModule);
-      QString current;
-      dataModule.GetDatabaseDescription(current);
-      dialog->Prepare(current);
-    }
-    const bool result = dialog->exec() == QDialog::Accepted;
-    TTable& catalogue = dataModule.tblDatabases;
-    description.clear();
-    databasePath.clear();
-    if (catalogue.Active() && !catalogue.IsEmpty()) {
-      description = catalogue.FieldByName(QStringLiteral("Description")).AsString();
-      databasePath = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
-    }
-    return result;
-  } catch (const std::exception&) {
-    UI().ArrowCursor();
-    LogError(QStringLiteral("Error: cannot initialize the Select Database screen."), QStringLiteral("frmSelectDatabase"));
-    return false;
+  const auto build = [&]() -> QDialog* {
+    if (!dialog) dialog = std::make_unique<TfrmSelectDatabase>(dataModule);
+    QString current;
+    dataModule.GetDatabaseDescription(current);
+    dialog->Prepare(current);
+    return dialog.get();
+  };
+  const int result = ExecOrLog(build, QStringLiteral("Error: cannot initialize the Select Database screen."),
+                               QStringLiteral("frmSelectDatabase"));
+  if (result < 0) return false;
+  TTable& catalogue = dataModule.tblDatabases;
+  description.clear();
+  databasePath.clear();
+  if (catalogue.Active() && !catalogue.IsEmpty()) {
+    description = catalogue.FieldByName(QStringLiteral("Description")).AsString();
+    databasePath = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
   }
+  return result == QDialog::Accepted;
 }

@@ -6,6 +6,8 @@
 #include "eDataSource.h"
 #include "eField.h"
 #include "eTable.h"
+#include "pCommonDB.h"
+#include "pErrorLog.h"
 #include "pExceptions.h"
 #include "pUserInterface.h"
 #include "wFieldText.h"
@@ -22,6 +24,18 @@ QHash<TDataSource*, QList<TFieldDataLink*>>& Registry() {
 void ShowDataError(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return;
   ErrorBox(QString::fromUtf8(error.what()));
+}
+
+bool StorePendingOrDrop(TTable& table, TDataSource* source, const QString& message, const QString& logSource) {
+  if (!table.Active() || (table.State() != TTableState::dsEdit && table.State() != TTableState::dsInsert)) return true;
+  if (TFieldDataLink::UpdateRecord(source) && PostTable(table)) return true;
+  LogError(message, logSource);
+  try {
+    table.Cancel();
+  } catch (const std::exception&) {
+    // Closing drops it anyway.
+  }
+  return false;
 }
 
 TFieldDataLink::TFieldDataLink(QObject* parent) : QObject(parent) {}

@@ -20,6 +20,10 @@ class TTable;
 // handler has told the user already.
 void ShowDataError(const std::exception& error);
 
+// Stores Table's pending record with what the controls bound to Source (may be null) hold.
+// One that cannot be stored is logged with Message under LogSource and cancelled: false.
+bool StorePendingOrDrop(TTable& table, TDataSource* source, const QString& message, const QString& logSource);
+
 class TFieldDataLink : public QObject {
   Q_OBJECT
 public:

@@ -330,6 +330,20 @@ TEST_F(CatalogueTest, CreationFailuresReportTheirMessages) {
   }
 }
 
+// The look-up ends a pending edit first and stands on the exact description only.
+TEST_F(CatalogueTest, LocateDatabaseFindsTheExactDescription) {
+  ASSERT_TRUE(DM->CreateNewDatabase(QStringLiteral("Rented land")));
+  const QString rented = DM->tblDatabases.FieldByName(QStringLiteral("Database Path")).AsString();
+  ASSERT_TRUE(DM->tblDatabases.Edit());
+  EXPECT_TRUE(DM->LocateDatabase(QStringLiteral("Rented land")));
+  EXPECT_EQ(DM->tblDatabases.State(), TTableState::dsBrowse);
+  EXPECT_EQ(DM->tblDatabases.FieldByName(QStringLiteral("Database Path")).AsString(), rented);
+  EXPECT_TRUE(DM->LocateDatabase(kMain));
+  EXPECT_EQ(DM->tblDatabases.FieldByName(QStringLiteral("Description")).AsString(), kMain);
+  EXPECT_FALSE(DM->LocateDatabase(QStringLiteral("rented land")));
+  EXPECT_FALSE(DM->LocateDatabase(QString()));
+}
+
 TEST_F(CatalogueTest, RowRulesKeepTheRowForTheUserToMend) {
   ASSERT_TRUE(DM->tblDatabases.Append());
   DM->tblDatabases.FieldByName(QStringLiteral("Description")).SetAsString(QStringLiteral("Blank path"));
