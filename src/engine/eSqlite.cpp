@@ -16,12 +16,6 @@ int CountCommit(void*) {
 }
 }  // namespace
 
-QString QuoteIdent(const QString& name) {
-  QString s = name;
-  s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 EDatabaseError::TKind KindOfSqliteCode(int code) {
   switch (code & 0xff) {
     case SQLITE_BUSY:

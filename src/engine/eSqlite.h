@@ -8,12 +8,10 @@
 #include <QVariant>
 
 #include "eErrors.h"
+#include "eStorageNames.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-// "name" with '"' doubled: the only way an identifier enters SQL text.
-QString QuoteIdent(const QString& name);
 
 // Maps a SQLite result code to an EDatabaseError naming the file.
 [[noreturn]] void RaiseSqlite(const QString& file, int code, const QString& detail);

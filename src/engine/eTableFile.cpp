@@ -12,6 +12,7 @@ QHash<QString, int>& OpenFiles() {
   static QHash<QString, int> files;
   return files;
 }
+QString FieldsTable() { return QString::fromLatin1(TableStorage::kFieldsTable); }
 QString FileKey(const QString& path) {
   const QFileInfo info(path);
   const QString canonical = info.canonicalFilePath();
@@ -26,7 +27,7 @@ void CheckNotOpen(const QString& path) {
     throw EDatabaseError(path, QStringLiteral("the table is open; close it first"), EDatabaseError::ekLocked);
 }
 
-QString DataTable() { return QStringLiteral("\"data\""); }
+QString DataTable() { return QuoteIdent(QString::fromLatin1(TableStorage::kDataTable)); }
 
 void Configure(TSqliteDb& db) {
   if (!db.ReadOnly()) db.Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -52,7 +53,8 @@ TFieldDefs ReadFields(TSqliteDb& db) {
   TFieldDefs out;
   TStatement st(db.Handle(),
                 QStringLiteral("SELECT name, type, size, required, min_value, max_value, default_value, picture "
-                               "FROM acr_fields ORDER BY position"),
+                               "FROM %1 ORDER BY position")
+                    .arg(FieldsTable()),
                 db.Path());
   while (st.Step()) {
     TFieldDef f;
@@ -83,12 +85,13 @@ TIndexDefs ReadIndexes(TSqliteDb& db) {
 
 void CreateMetadata(TSqliteDb& db) {
   db.Exec(QStringLiteral(
-      "CREATE TABLE acr_meta(key TEXT PRIMARY KEY, value TEXT);"
-      "CREATE TABLE acr_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
-      "size INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0, min_value TEXT, max_value TEXT, "
-      "default_value TEXT, picture TEXT);"
-      "CREATE TABLE acr_indexes(name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, fields TEXT NOT NULL, "
-      "options INTEGER NOT NULL, sqlite_name TEXT NOT NULL);"));
+                "CREATE TABLE acr_meta(key TEXT PRIMARY KEY, value TEXT);"
+                "CREATE TABLE %1(position INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
+                "size INTEGER NOT NULL DEFAULT 0, required INTEGER NOT NULL DEFAULT 0, min_value TEXT, max_value TEXT, "
+                "default_value TEXT, picture TEXT);"
+                "CREATE TABLE acr_indexes(name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, fields TEXT NOT NULL, "
+                "options INTEGER NOT NULL, sqlite_name TEXT NOT NULL);")
+              .arg(FieldsTable()));
   TStatement st(db.Handle(), QStringLiteral("INSERT INTO acr_meta(key, value) VALUES (?, ?)"), db.Path());
   st.BindAll({QStringLiteral("format"), QString::fromLatin1(kFormatName)});
   st.Step();
@@ -98,10 +101,11 @@ void CreateMetadata(TSqliteDb& db) {
 }
 
 void WriteFields(TSqliteDb& db, const TFieldDefs& fields) {
-  db.Exec(QStringLiteral("DELETE FROM acr_fields"));
+  db.Exec(QStringLiteral("DELETE FROM %1").arg(FieldsTable()));
   TStatement st(db.Handle(),
-                QStringLiteral("INSERT INTO acr_fields(position, name, type, size, required, min_value, max_value, "
-                               "default_value, picture) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QStringLiteral("INSERT INTO %1(position, name, type, size, required, min_value, max_value, "
+                               "default_value, picture) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(FieldsTable()),
                 db.Path());
   int pos = 1;
   for (const TFieldDef& f : fields) {

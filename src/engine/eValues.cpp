@@ -9,9 +9,11 @@
 #include <QLocale>
 #include <QTime>
 
+#include "eStorageNames.h"
+
 namespace {
 
-const char* kDateFormat = "yyyy-MM-dd";
+const char* kDateFormat = TableStorage::kDateText;
 const char* kTimeStore = "HH:mm:ss.zzz";
 const char* kStampStore = "yyyy-MM-ddTHH:mm:ss.zzz";
 

@@ -41,6 +41,15 @@ namespace {
 const QString kSource = QStringLiteral("SRW_Reports");
 const QString kReportFilter = QStringLiteral("Reports (*.SRW *.srw)");
 
+// The columns of the designer's grids, in their order.
+enum TFieldsColumn { fcTable, fcField, fcAlias, fcTotal };
+enum TConditionsColumn { ccTable, ccField, ccComparison, ccValue };
+enum TOrderColumn { ocTable, ocField, ocDescending };
+enum TLinksColumn { lcTable, lcField, lcLinkedTable, lcLinkedField, lcKeepUnmatched };
+enum TColumnsColumn { cnColumn, cnTitle, cnWidth, cnFormat };
+enum TGroupsColumn { gcColumn, gcCaption };
+enum TTotalsColumn { tcColumn, tcTotal };
+
 QTableWidget* Grid(const QString& name, const QStringList& headers, const QString& hint, QWidget* parent) {
   auto* grid = new QTableWidget(0, headers.size(), parent);
   grid->setObjectName(name);
@@ -286,10 +295,10 @@ void TSRW::BuildLayoutPage() {
                             QStringLiteral("One column for each field of the search page"), tsLayout);
   connect(addColumn, &QPushButton::clicked, this, [this] {
     const int row = AddRow(gridColumns);
-    SetText(gridColumns, row, 0, QString());
-    SetText(gridColumns, row, 1, QString());
-    SetText(gridColumns, row, 2, QStringLiteral("1"));
-    SetChoice(gridColumns, row, 3, {QString(), kCurrencyFormat, kFloatFormat, kDateFormat, kDateTimeFormat, kTimeFormat}, QString(), true);
+    SetText(gridColumns, row, cnColumn, QString());
+    SetText(gridColumns, row, cnTitle, QString());
+    SetText(gridColumns, row, cnWidth, QStringLiteral("1"));
+    SetChoice(gridColumns, row, cnFormat, {QString(), kCurrencyFormat, kFloatFormat, kDateFormat, kDateTimeFormat, kTimeFormat}, QString(), true);
   });
   connect(removeColumn, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridColumns); });
   connect(fromSearch, &QPushButton::clicked, this, &TSRW::ColumnsFromSearch);
@@ -300,8 +309,8 @@ void TSRW::BuildLayoutPage() {
   auto* removeGroup = HintedButton(QStringLiteral("btnRemoveGroup"), QStringLiteral("Remove Group"), QStringLiteral("Remove the highlighted group"), tsLayout);
   connect(addGroup, &QPushButton::clicked, this, [this] {
     const int row = AddRow(gridGroups);
-    SetText(gridGroups, row, 0, QString());
-    SetText(gridGroups, row, 1, QString());
+    SetText(gridGroups, row, gcColumn, QString());
+    SetText(gridGroups, row, gcCaption, QString());
   });
   connect(removeGroup, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridGroups); });
 
@@ -311,8 +320,8 @@ void TSRW::BuildLayoutPage() {
   auto* removeTotal = HintedButton(QStringLiteral("btnRemoveTotal"), QStringLiteral("Remove Total"), QStringLiteral("Remove the highlighted total"), tsLayout);
   connect(addTotal, &QPushButton::clicked, this, [this] {
     const int row = AddRow(gridTotals);
-    SetText(gridTotals, row, 0, QString());
-    SetChoice(gridTotals, row, 1, AggregateCaptions().mid(1), AggregateCaption(TAggregate::Sum));
+    SetText(gridTotals, row, tcColumn, QString());
+    SetChoice(gridTotals, row, tcTotal, AggregateCaptions().mid(1), AggregateCaption(TAggregate::Sum));
   });
   connect(removeTotal, &QPushButton::clicked, this, [this] { RemoveCurrentRow(gridTotals); });
 
@@ -639,34 +648,34 @@ void TSRW::FillPages() {
   gridFields->setRowCount(0);
   for (const TRwField& f : d.Fields) {
     const int row = AddRow(gridFields);
-    SetText(gridFields, row, 0, f.Table);
-    SetText(gridFields, row, 1, f.Field);
-    SetText(gridFields, row, 2, f.Alias);
-    SetChoice(gridFields, row, 3, AggregateCaptions(), ShownAggregate(f.Aggregate));
+    SetText(gridFields, row, fcTable, f.Table);
+    SetText(gridFields, row, fcField, f.Field);
+    SetText(gridFields, row, fcAlias, f.Alias);
+    SetChoice(gridFields, row, fcTotal, AggregateCaptions(), ShownAggregate(f.Aggregate));
   }
   gridConditions->setRowCount(0);
   for (const TRwCondition& c : d.Conditions) {
     const int row = AddRow(gridConditions);
-    SetText(gridConditions, row, 0, c.Table);
-    SetText(gridConditions, row, 1, c.Field);
-    SetChoice(gridConditions, row, 2, ConditionOperators(), c.Op);
-    SetText(gridConditions, row, 3, c.Value);
+    SetText(gridConditions, row, ccTable, c.Table);
+    SetText(gridConditions, row, ccField, c.Field);
+    SetChoice(gridConditions, row, ccComparison, ConditionOperators(), c.Op);
+    SetText(gridConditions, row, ccValue, c.Value);
   }
   gridOrder->setRowCount(0);
   for (const TRwOrder& o : d.Orders) {
     const int row = AddRow(gridOrder);
-    SetText(gridOrder, row, 0, o.Table);
-    SetText(gridOrder, row, 1, o.Field);
-    SetCheck(gridOrder, row, 2, o.Descending);
+    SetText(gridOrder, row, ocTable, o.Table);
+    SetText(gridOrder, row, ocField, o.Field);
+    SetCheck(gridOrder, row, ocDescending, o.Descending);
   }
   gridLinks->setRowCount(0);
   for (const TRwJoin& j : d.Joins) {
     const int row = AddRow(gridLinks);
-    SetText(gridLinks, row, 0, j.LeftTable);
-    SetText(gridLinks, row, 1, j.LeftField);
-    SetText(gridLinks, row, 2, j.RightTable);
-    SetText(gridLinks, row, 3, j.RightField);
-    SetCheck(gridLinks, row, 4, j.Outer);
+    SetText(gridLinks, row, lcTable, j.LeftTable);
+    SetText(gridLinks, row, lcField, j.LeftField);
+    SetText(gridLinks, row, lcLinkedTable, j.RightTable);
+    SetText(gridLinks, row, lcLinkedField, j.RightField);
+    SetCheck(gridLinks, row, lcKeepUnmatched, j.Outer);
   }
   edtTitle->setText(d.Title);
   cbPageHeader->setChecked(d.PageHeader);
@@ -674,22 +683,22 @@ void TSRW::FillPages() {
   gridColumns->setRowCount(0);
   for (const TRwColumn& c : d.Columns) {
     const int row = AddRow(gridColumns);
-    SetText(gridColumns, row, 0, c.Name);
-    SetText(gridColumns, row, 1, c.Title);
-    SetText(gridColumns, row, 2, QString::number(c.Width));
-    SetChoice(gridColumns, row, 3, {QString(), kCurrencyFormat, kFloatFormat, kDateFormat, kDateTimeFormat, kTimeFormat}, c.Format, true);
+    SetText(gridColumns, row, cnColumn, c.Name);
+    SetText(gridColumns, row, cnTitle, c.Title);
+    SetText(gridColumns, row, cnWidth, QString::number(c.Width));
+    SetChoice(gridColumns, row, cnFormat, {QString(), kCurrencyFormat, kFloatFormat, kDateFormat, kDateTimeFormat, kTimeFormat}, c.Format, true);
   }
   gridGroups->setRowCount(0);
   for (const TRwGroup& g : d.Groups) {
     const int row = AddRow(gridGroups);
-    SetText(gridGroups, row, 0, g.Column);
-    SetText(gridGroups, row, 1, g.Caption);
+    SetText(gridGroups, row, gcColumn, g.Column);
+    SetText(gridGroups, row, gcCaption, g.Caption);
   }
   gridTotals->setRowCount(0);
   for (const TRwTotal& t : d.Totals) {
     const int row = AddRow(gridTotals);
-    SetText(gridTotals, row, 0, t.Column);
-    SetChoice(gridTotals, row, 1, AggregateCaptions().mid(1), AggregateCaption(t.Kind));
+    SetText(gridTotals, row, tcColumn, t.Column);
+    SetChoice(gridTotals, row, tcTotal, AggregateCaptions().mid(1), AggregateCaption(t.Kind));
   }
   memSql->setPlainText(d.Sql);
   cbEditedSql->setChecked(!d.Sql.isEmpty());
@@ -703,35 +712,35 @@ void TSRW::CollectPages() {
   for (int i = 0; i < lstTables->count(); ++i) d.Tables << lstTables->item(i)->text();
   d.Fields.clear();
   for (int r = 0; r < gridFields->rowCount(); ++r)
-    d.Fields << TRwField{Text(gridFields, r, 0), Text(gridFields, r, 1), Text(gridFields, r, 2), AggregateOf(Text(gridFields, r, 3))};
+    d.Fields << TRwField{Text(gridFields, r, fcTable), Text(gridFields, r, fcField), Text(gridFields, r, fcAlias), AggregateOf(Text(gridFields, r, fcTotal))};
   d.Conditions.clear();
   for (int r = 0; r < gridConditions->rowCount(); ++r)
-    d.Conditions << TRwCondition{Text(gridConditions, r, 0), Text(gridConditions, r, 1), Text(gridConditions, r, 2),
-                                 gridConditions->item(r, 3) ? gridConditions->item(r, 3)->text() : QString()};
+    d.Conditions << TRwCondition{Text(gridConditions, r, ccTable), Text(gridConditions, r, ccField), Text(gridConditions, r, ccComparison),
+                                 gridConditions->item(r, ccValue) ? gridConditions->item(r, ccValue)->text() : QString()};
   d.Orders.clear();
   for (int r = 0; r < gridOrder->rowCount(); ++r)
-    d.Orders << TRwOrder{Text(gridOrder, r, 0), Text(gridOrder, r, 1), Checked(gridOrder, r, 2)};
+    d.Orders << TRwOrder{Text(gridOrder, r, ocTable), Text(gridOrder, r, ocField), Checked(gridOrder, r, ocDescending)};
   d.Joins.clear();
   for (int r = 0; r < gridLinks->rowCount(); ++r)
-    d.Joins << TRwJoin{Text(gridLinks, r, 0), Text(gridLinks, r, 1), Text(gridLinks, r, 2), Text(gridLinks, r, 3),
-                       Checked(gridLinks, r, 4)};
+    d.Joins << TRwJoin{Text(gridLinks, r, lcTable), Text(gridLinks, r, lcField), Text(gridLinks, r, lcLinkedTable), Text(gridLinks, r, lcLinkedField),
+                       Checked(gridLinks, r, lcKeepUnmatched)};
   d.Title = edtTitle->text();
   d.PageHeader = cbPageHeader->isChecked();
   d.PageFooter = cbPageFooter->isChecked();
   d.Columns.clear();
   for (int r = 0; r < gridColumns->rowCount(); ++r) {
     bool ok = false;
-    double width = Text(gridColumns, r, 2).toDouble(&ok);
+    double width = Text(gridColumns, r, cnWidth).toDouble(&ok);
     if (!ok || width <= 0) width = 1.0;
-    d.Columns << TRwColumn{Text(gridColumns, r, 0), Text(gridColumns, r, 1), width, Text(gridColumns, r, 3)};
+    d.Columns << TRwColumn{Text(gridColumns, r, cnColumn), Text(gridColumns, r, cnTitle), width, Text(gridColumns, r, cnFormat)};
   }
   d.Groups.clear();
   for (int r = 0; r < gridGroups->rowCount(); ++r)
-    d.Groups << TRwGroup{Text(gridGroups, r, 0), gridGroups->item(r, 1) ? gridGroups->item(r, 1)->text() : QString()};
+    d.Groups << TRwGroup{Text(gridGroups, r, gcColumn), gridGroups->item(r, gcCaption) ? gridGroups->item(r, gcCaption)->text() : QString()};
   d.Totals.clear();
   for (int r = 0; r < gridTotals->rowCount(); ++r) {
-    const TAggregate kind = AggregateOf(Text(gridTotals, r, 1));
-    d.Totals << TRwTotal{Text(gridTotals, r, 0), kind == TAggregate::None ? TAggregate::Sum : kind};
+    const TAggregate kind = AggregateOf(Text(gridTotals, r, tcTotal));
+    d.Totals << TRwTotal{Text(gridTotals, r, tcColumn), kind == TAggregate::None ? TAggregate::Sum : kind};
   }
   d.Sql = cbEditedSql->isChecked() ? memSql->toPlainText() : QString();
 }
@@ -748,11 +757,11 @@ void TSRW::AddTable(const QString& table) {
       const bool shared = std::any_of(fields.begin(), fields.end(), [&](const TRwFieldInfo& g) { return g.Name == f.Name; });
       if (!shared) continue;
       const int row = AddRow(gridLinks);
-      SetText(gridLinks, row, 0, other);
-      SetText(gridLinks, row, 1, f.Name);
-      SetText(gridLinks, row, 2, table);
-      SetText(gridLinks, row, 3, f.Name);
-      SetCheck(gridLinks, row, 4, false);
+      SetText(gridLinks, row, lcTable, other);
+      SetText(gridLinks, row, lcField, f.Name);
+      SetText(gridLinks, row, lcLinkedTable, table);
+      SetText(gridLinks, row, lcLinkedField, f.Name);
+      SetCheck(gridLinks, row, lcKeepUnmatched, false);
       return;
     }
   }
@@ -768,35 +777,35 @@ void TSRW::AddChosenField() {
   const QString table = item->parent()->text(0);
   AddTable(table);
   const int row = AddRow(gridFields);
-  SetText(gridFields, row, 0, table);
-  SetText(gridFields, row, 1, item->text(0));
-  SetText(gridFields, row, 2, item->text(0));
-  SetChoice(gridFields, row, 3, AggregateCaptions(), AggregateCaptions().first());
+  SetText(gridFields, row, fcTable, table);
+  SetText(gridFields, row, fcField, item->text(0));
+  SetText(gridFields, row, fcAlias, item->text(0));
+  SetChoice(gridFields, row, fcTotal, AggregateCaptions(), AggregateCaptions().first());
 }
 
 void TSRW::AddCondition() {
   QTreeWidgetItem* item = tvAvailable->currentItem();
   const bool field = item && item->parent();
   const int row = AddRow(gridConditions);
-  SetText(gridConditions, row, 0, field ? item->parent()->text(0) : QString());
-  SetText(gridConditions, row, 1, field ? item->text(0) : QString());
-  SetChoice(gridConditions, row, 2, ConditionOperators(), QStringLiteral("="));
-  SetText(gridConditions, row, 3, QString());
+  SetText(gridConditions, row, ccTable, field ? item->parent()->text(0) : QString());
+  SetText(gridConditions, row, ccField, field ? item->text(0) : QString());
+  SetChoice(gridConditions, row, ccComparison, ConditionOperators(), QStringLiteral("="));
+  SetText(gridConditions, row, ccValue, QString());
 }
 
 void TSRW::AddOrder() {
   QTreeWidgetItem* item = tvAvailable->currentItem();
   const bool field = item && item->parent();
   const int row = AddRow(gridOrder);
-  SetText(gridOrder, row, 0, field ? item->parent()->text(0) : QString());
-  SetText(gridOrder, row, 1, field ? item->text(0) : QString());
-  SetCheck(gridOrder, row, 2, false);
+  SetText(gridOrder, row, ocTable, field ? item->parent()->text(0) : QString());
+  SetText(gridOrder, row, ocField, field ? item->text(0) : QString());
+  SetCheck(gridOrder, row, ocDescending, false);
 }
 
 void TSRW::AddLink() {
   const int row = AddRow(gridLinks);
   for (int c = 0; c < 4; ++c) SetText(gridLinks, row, c, QString());
-  SetCheck(gridLinks, row, 4, false);
+  SetCheck(gridLinks, row, lcKeepUnmatched, false);
 }
 
 void TSRW::ColumnsFromSearch() {

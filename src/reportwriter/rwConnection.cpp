@@ -7,11 +7,11 @@
 
 #include <sqlite3.h>
 
+#include "eStorageNames.h"
+
 namespace {
 
 constexpr int kMaxTables = 10;
-
-QString Quote(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
 void AddTables(QList<TRwTable>& tables, const QString& folder, bool lists) {
   if (folder.isEmpty()) return;
@@ -91,13 +91,17 @@ const TRwTable* TReportCatalog::Find(const QString& name) const {
 }
 
 QList<TRwFieldInfo> TReportCatalog::Fields(const QString& table) const {
-  QList<TRwFieldInfo> fields;
   const TRwTable* found = Find(table);
-  if (!found) return fields;
+  if (!found) return {};
+  if (const auto read = FFields.constFind(found->Name); read != FFields.cend()) return *read;
+  QList<TRwFieldInfo>& fields = FFields[found->Name];
   sqlite3* db = OpenReadOnly(found->File);
   if (!db) return fields;
+  const QByteArray sql = QStringLiteral("SELECT name, type FROM %1 ORDER BY position")
+                             .arg(QuoteIdent(QString::fromLatin1(TableStorage::kFieldsTable)))
+                             .toUtf8();
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT name, type FROM acr_fields ORDER BY position", -1, &stmt, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
     while (sqlite3_step(stmt) == SQLITE_ROW)
       fields << TRwFieldInfo{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
                              QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))};
@@ -218,15 +222,16 @@ bool TReportQuery::Open(const TReportCatalog& catalog, const QString& sql, const
     const QString schema = QStringLiteral("t%1").arg(i + 1);
     const QByteArray uri = QUrl::fromLocalFile(table->File).toString(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
     sqlite3_stmt* attach = nullptr;
-    const QByteArray attachSql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(Quote(schema)).toUtf8();
+    const QByteArray attachSql = QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(QuoteIdent(schema)).toUtf8();
     int rc = sqlite3_prepare_v2(FDb, attachSql.constData(), -1, &attach, nullptr);
     if (rc == SQLITE_OK) {
       sqlite3_bind_text(attach, 1, uri.constData(), uri.size(), SQLITE_TRANSIENT);
       rc = sqlite3_step(attach);
     }
     sqlite3_finalize(attach);
-    const QByteArray view = QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.data")
-                                .arg(Quote(table->Name), Quote(schema))
+    const QByteArray view = QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%3")
+                                .arg(QuoteIdent(table->Name), QuoteIdent(schema),
+                                     QuoteIdent(QString::fromLatin1(TableStorage::kDataTable)))
                                 .toUtf8();
     if ((rc != SQLITE_DONE && rc != SQLITE_OK) ||
         sqlite3_exec(FDb, view.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,12 +37,14 @@ public:
   // The table named Name (without regard to case), or null.
   const TRwTable* Find(const QString& name) const;
   // The fields of a table in their order; empty when the table is unknown or unreadable.
+  // Each table's fields are read from its file once.
   QList<TRwFieldInfo> Fields(const QString& table) const;
   // The type name of Table.Field; empty when unknown.
   QString FieldType(const QString& table, const QString& field) const;
 
 private:
   QList<TRwTable> FTables;
+  mutable QHash<QString, QList<TRwFieldInfo>> FFields;  // by table name, as read
 };
 
 // One statement run over the catalog's tables. The tables the statement names are

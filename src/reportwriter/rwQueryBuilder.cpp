@@ -2,26 +2,21 @@
 
 #include <QDate>
 
+#include "eFieldDefs.h"
+#include "eStorageNames.h"
 #include "rwConnection.h"
 
 namespace {
 
-bool IsNumericType(const QString& type) {
-  static const QStringList numeric = {QStringLiteral("Number"), QStringLiteral("Money"), QStringLiteral("BCD"),
-                                      QStringLiteral("Short"), QStringLiteral("Long Integer"),
-                                      QStringLiteral("Autoincrement")};
-  return numeric.contains(type, Qt::CaseInsensitive);
-}
-
 QVariant ConditionValue(const TRwCondition& c, const TReportCatalog* catalog) {
-  const QString type = catalog ? catalog->FieldType(c.Table, c.Field) : QString();
+  const TFieldType type =
+      catalog ? FieldTypeFromStorageName(catalog->FieldType(c.Table, c.Field)) : TFieldType::ftUnknown;
   const QString value = c.Value.trimmed();
-  if (type.compare(QStringLiteral("Date"), Qt::CaseInsensitive) == 0 ||
-      type.compare(QStringLiteral("Timestamp"), Qt::CaseInsensitive) == 0) {
+  if (type == TFieldType::ftDate || type == TFieldType::ftTimestamp) {
     const QDate date = QDate::fromString(value, QStringLiteral("M/d/yyyy"));
-    if (date.isValid()) return date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) return date.toString(QString::fromLatin1(TableStorage::kDateText));
   }
-  if (IsNumericType(type)) {
+  if (IsFloatType(type) || IsIntegerType(type)) {
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (ok) return number;
@@ -29,7 +24,7 @@ QVariant ConditionValue(const TRwCondition& c, const TReportCatalog* catalog) {
   return c.Value;
 }
 
-QString FieldExpr(const QString& table, const QString& field) { return QuoteName(table) + u'.' + QuoteName(field); }
+QString FieldExpr(const QString& table, const QString& field) { return QuoteIdent(table) + u'.' + QuoteIdent(field); }
 
 QString AggregateExpr(const TRwField& f) {
   const QString expr = FieldExpr(f.Table, f.Field);
@@ -59,8 +54,6 @@ QStringList ConditionOperators() {
           QStringLiteral("LIKE"), QStringLiteral("IS NULL"), QStringLiteral("IS NOT NULL")};
 }
 
-QString QuoteName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
-
 bool BuildStatement(const TReportDefinition& d, const TReportCatalog* catalog, TRwStatement& statement,
                     QString& error) {
   if (d.Tables.isEmpty()) {
@@ -83,7 +76,7 @@ bool BuildStatement(const TReportDefinition& d, const TReportCatalog* catalog, T
       return false;
     }
     const QString alias = f.Alias.isEmpty() ? f.Field : f.Alias;
-    select << AggregateExpr(f) + QStringLiteral(" AS ") + QuoteName(alias);
+    select << AggregateExpr(f) + QStringLiteral(" AS ") + QuoteIdent(alias);
     if (f.Aggregate == TAggregate::None)
       plain << FieldExpr(f.Table, f.Field);
     else
@@ -92,7 +85,7 @@ bool BuildStatement(const TReportDefinition& d, const TReportCatalog* catalog, T
   QString sql = QStringLiteral("SELECT ") + (select.isEmpty() ? QStringLiteral("*") : select.join(QStringLiteral(", ")));
 
   // The first table, then each further one joined on its links to the tables before it.
-  sql += QStringLiteral("\nFROM ") + QuoteName(d.Tables.first());
+  sql += QStringLiteral("\nFROM ") + QuoteIdent(d.Tables.first());
   QStringList placed{d.Tables.first()};
   for (int i = 1; i < d.Tables.size(); ++i) {
     const QString& table = d.Tables[i];
@@ -108,9 +101,9 @@ bool BuildStatement(const TReportDefinition& d, const TReportCatalog* catalog, T
       }
     }
     if (on.isEmpty())
-      sql += QStringLiteral("\nCROSS JOIN ") + QuoteName(table);
+      sql += QStringLiteral("\nCROSS JOIN ") + QuoteIdent(table);
     else
-      sql += (outer ? QStringLiteral("\nLEFT JOIN ") : QStringLiteral("\nJOIN ")) + QuoteName(table) +
+      sql += (outer ? QStringLiteral("\nLEFT JOIN ") : QStringLiteral("\nJOIN ")) + QuoteIdent(table) +
              QStringLiteral(" ON ") + on.join(QStringLiteral(" AND "));
     placed << table;
   }
@@ -137,7 +130,7 @@ bool BuildStatement(const TReportDefinition& d, const TReportCatalog* catalog, T
 
   QStringList order;
   for (const TRwOrder& o : d.Orders)
-    order << (o.Table.isEmpty() ? QuoteName(o.Field) : FieldExpr(o.Table, o.Field)) +
+    order << (o.Table.isEmpty() ? QuoteIdent(o.Field) : FieldExpr(o.Table, o.Field)) +
                  (o.Descending ? QStringLiteral(" DESC") : QString());
   if (!order.isEmpty()) sql += QStringLiteral("\nORDER BY ") + order.join(QStringLiteral(", "));
 

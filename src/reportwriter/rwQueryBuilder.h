@@ -17,9 +17,6 @@ struct TRwStatement {
 // The operators a condition may use.
 QStringList ConditionOperators();
 
-// "name" with '"' doubled.
-QString QuoteName(const QString& name);
-
 // The statement built from the definition's tables, links, fields, conditions and order
 // (grouping by the plain fields when some field is an aggregate). Catalog (may be null)
 // gives the field types: a date condition typed month/day/year is compared as a stored

@@ -3,6 +3,7 @@
 #include "MaintenanceFixture.h"
 #include "dFieldData.h"
 #include "eDatabase.h"
+#include "eStorageNames.h"
 #include "ReportFarm.h"
 #include "TempAppFolder.h"
 #include "pACRCommon.h"
@@ -97,7 +98,7 @@ TEST_F(ReportData, TablesAreFoundOutsideLiteralsAndComments) {
             QStringList({"Fields", "CropList"}));
   TReportQuery query;
   QStringList eleven;
-  for (const QString& t : Catalog.TableNames().mid(0, 11)) eleven << QuoteName(t);
+  for (const QString& t : Catalog.TableNames().mid(0, 11)) eleven << QuoteIdent(t);
   EXPECT_FALSE(query.Open(Catalog, "SELECT 1 FROM " + eleven.join(", "), {}));
   EXPECT_EQ(query.Error(), "A report can read at most 10 tables at once; this statement names 11.");
 }
