@@ -67,6 +67,9 @@ TBandedGrid::TBandedGrid(QWidget* parent)
   connect(FHeader, &QHeaderView::sectionMoved, FFooter, qOverload<>(&QWidget::update));
   connect(FView->horizontalScrollBar(), &QScrollBar::valueChanged, FFooter, qOverload<>(&QWidget::update));
   connect(FFilterClear, &QToolButton::clicked, this, &TBandedGrid::ClearFilter);
+  connect(FHeader, &TBandedHeader::SortClicked, this, &TBandedGrid::HeaderClicked);
+  connect(FView, &TBandedView::RowChosen, this, &TBandedGrid::RowChosen);
+  connect(FView, &TBandedView::SearchTyped, this, &TBandedGrid::SearchTyped);
   connect(FView, &QTreeView::collapsed, this, [this](const QModelIndex& group) {
     if (!FRestoring) FCollapsed.insert(GroupPath(group));
   });
@@ -323,6 +326,16 @@ void TBandedGrid::MoveFocusedRow(TFieldListMove move) {
   }
   if (to < 0 || to >= int(shown.size()) || to == place) return;
   FocusSourceRow(shown[size_t(to)]);
+}
+
+void TBandedGrid::SearchTyped(const QString& text) {
+  if (!FLastKey.isValid() || FLastKey.elapsed() > QApplication::keyboardInputInterval()) FSearch.clear();
+  FLastKey.start();
+  const QString wanted = FSearch + text;
+  if (IncrementalSearch(wanted))
+    FSearch = wanted;
+  else if (FSearch.isEmpty() || !IncrementalSearch(FSearch))
+    FSearch.clear();
 }
 
 bool TBandedGrid::IncrementalSearch(const QString& text) {

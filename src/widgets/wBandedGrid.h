@@ -1,6 +1,7 @@
 // Banded grid: a read-only record grid that sorts, groups, filters and sums its rows.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -108,16 +109,15 @@ public:
   void SetStoreFile(const QString& iniFile, const QString& section);
 
 private:
-  friend class TBandedHeader;
-  friend class TBandedView;
-  friend class TGroupPanel;
-  friend class TBandedFooter;
   void Rearranged();
   void FollowTable();
   void RowChosen(const QModelIndex& current);
   void HeaderClicked(int column, Qt::KeyboardModifiers modifiers);
   void ShowFilterBar();
   void FillCustomization();
+  // Typing over the rows: the text joins what was typed just before, and the focused column
+  // is searched for it.
+  void SearchTyped(const QString& text);
   bool IncrementalSearch(const QString& text);
   QModelIndex ViewIndex(int sourceRow) const;
   QString GroupPath(const QModelIndex& group) const;
@@ -142,4 +142,6 @@ private:
   QString FStoreFile;
   QString FStoreSection;
   bool FFollowing = false;
+  QString FSearch;  // typed so far
+  QElapsedTimer FLastKey;
 };

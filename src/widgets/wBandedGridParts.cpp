@@ -126,7 +126,7 @@ void TBandedHeader::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QHeaderView::mouseReleaseEvent(event);
-  if (!FDragged && logicalIndexAt(pos) == pressed) FGrid->HeaderClicked(pressed, event->modifiers());
+  if (!FDragged && logicalIndexAt(pos) == pressed) emit SortClicked(pressed, event->modifiers());
 }
 
 // ---------------------------------------------------------------- rows
@@ -146,13 +146,7 @@ TBandedView::TBandedView(TBandedGrid* grid, QWidget* parent) : QTreeView(parent)
   setPalette(p);
 }
 
-void TBandedView::keyboardSearch(const QString& search) {
-  if (!FLastKey.isValid() || FLastKey.elapsed() > QApplication::keyboardInputInterval()) FSearch.clear();
-  FLastKey.start();
-  const QString wanted = FSearch + search;
-  if (FGrid->IncrementalSearch(wanted)) FSearch = wanted;
-  else if (FSearch.isEmpty() || !FGrid->IncrementalSearch(FSearch)) FSearch.clear();
-}
+void TBandedView::keyboardSearch(const QString& search) { emit SearchTyped(search); }
 
 void TBandedView::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
@@ -191,7 +185,7 @@ void TBandedView::contextMenuEvent(QContextMenuEvent* event) {
 void TBandedView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeView::currentChanged(current, previous);
   if (current.row() != previous.row() || current.parent() != previous.parent() || current.internalId() != previous.internalId())
-    FGrid->RowChosen(current);
+    emit RowChosen(current);
 }
 
 void TBandedView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QWidget>
@@ -16,6 +15,10 @@ class TBandedHeader : public QHeaderView {
 public:
   TBandedHeader(TBandedGrid* grid, QWidget* parent);
   static constexpr int kFilterMark = 14;  // pixels at a section's right end
+
+signals:
+  // A section clicked without being dragged: the grid sorts by its column.
+  void SortClicked(int column, Qt::KeyboardModifiers modifiers);
 
 protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -36,6 +39,12 @@ public:
   TBandedView(TBandedGrid* grid, QWidget* parent);
   void keyboardSearch(const QString& search) override;
 
+signals:
+  // The current row is another one (not only another column of it).
+  void RowChosen(const QModelIndex& current);
+  // Text typed over the rows, to search the focused column with.
+  void SearchTyped(const QString& text);
+
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -44,8 +53,6 @@ protected:
 
 private:
   TBandedGrid* FGrid;
-  QString FSearch;
-  QElapsedTimer FLastKey;
 };
 
 // The grouped columns as buttons; a button dragged onto the headers ungroups its column,
