@@ -71,6 +71,27 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// The names of the reports list, sorted.
+QStringList ListedNames(TTable& list) {
+  QStringList names;
+  for (list.First(); !list.Eof(); list.Next()) names << list.FieldByName("Report Name").AsString();
+  names.sort();
+  return names;
+}
+
+// The names of the ready reports but Left, sorted.
+QStringList ReadyNamesBut(const QStringList& left) {
+  QStringList names;
+  for (const TReadyReport& report : ReadyReports())
+    if (!left.contains(report.Name)) names << report.Name;
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
 TEST_F(ReadyReport, EachIsOfferedOnceAndOneTheUserRemovedStaysRemoved) {
   // Two ready reports are not shipped yet.
   const QDir ready(GetReadyReportsFolder());
@@ -78,14 +99,9 @@ TEST_F(ReadyReport, EachIsOfferedOnceAndOneTheUserRemovedStaysRemoved) {
   for (const char* file : {"YieldByFieldAndYear.SRW", "PrecipitationByFieldAndSeason.SRW"})
     ASSERT_TRUE(QFile::rename(ready.filePath(file), later.filePath(file)));
   TTable& list = DM->tblReportsList;
-  auto names = [&] {
-    QStringList names;
-    for (list.First(); !list.Eof(); list.Next()) names << list.FieldByName("Report Name").AsString();
-    return names;
-  };
   ASSERT_TRUE(list.IsEmpty());
   EXPECT_TRUE(AddReadyReports(list));
-  EXPECT_EQ(names(), QStringList({"Chemical Application Record", "Crop History by Field", "Input Costs by Field and Crop"}));
+  EXPECT_EQ(ListedNames(list), ReadyNamesBut({"Yield by Field and Year", "Precipitation by Field and Season"}));
   for (list.First(); !list.Eof(); list.Next()) EXPECT_TRUE(QFileInfo::exists(list.FieldByName("Report Path").AsString()));
 
   // The user removes one, and lists an own report under the name of one still to come.
@@ -100,27 +116,30 @@ TEST_F(ReadyReport, EachIsOfferedOnceAndOneTheUserRemovedStaysRemoved) {
   // the name the user holds keeps the user's report, at this start and every later one.
   for (const char* file : {"YieldByFieldAndYear.SRW", "PrecipitationByFieldAndSeason.SRW"})
     ASSERT_TRUE(QFile::rename(later.filePath(file), ready.filePath(file)));
-  const QStringList expected({"Chemical Application Record", "Input Costs by Field and Crop",
-                              "Precipitation by Field and Season", "Yield by Field and Year"});
   for (int start = 0; start < 2; ++start) {
     EXPECT_TRUE(AddReadyReports(list));
-    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(ListedNames(list), ReadyNamesBut({"Crop History by Field"}));
   }
   ASSERT_TRUE(list.Locate("Report Name", "Yield by Field and Year"));
   EXPECT_EQ(list.FieldByName("Report Path").AsString(), App("Mine.SRW"));
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
 }
 
-TEST_F(ReadyReport, AListKeptBeforeTheRecordGetsNoneOfTheFirstBackAgain) {
+TEST_F(ReadyReport, AListKeptBeforeTheRecordGetsOnlyTheReadyReportsShippedSince) {
+  // The first version gave the list these five; the user kept one of them.
+  const QStringList first({"Crop History by Field", "Input Costs by Field and Crop", "Yield by Field and Year",
+                           "Chemical Application Record", "Precipitation by Field and Season"});
   TTable& list = DM->tblReportsList;
   list.Append();
   list.FieldByName("Report Name").SetAsString("Crop History by Field");
   list.FieldByName("Report Path").SetAsString(QDir(GetReadyReportsFolder()).filePath("CropHistoryByField.SRW"));
   ASSERT_TRUE(PostTable(list));
   ASSERT_FALSE(QFileInfo::exists(GetReadyReportsRecordFile()));
+  QStringList removed = first;
+  removed.removeOne("Crop History by Field");
   for (int start = 0; start < 2; ++start) {
     EXPECT_TRUE(AddReadyReports(list));
-    EXPECT_EQ(list.RecordCount(), 1);
+    EXPECT_EQ(ListedNames(list), ReadyNamesBut(removed));
   }
   for (const TReadyReport& report : ReadyReports())
     EXPECT_EQ(ReadIniString(GetReadyReportsRecordFile(), "Offered", report.File), "Y") << report.File.toStdString();
