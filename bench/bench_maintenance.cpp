@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "GeneratedDatabase.h"
+#include "YesUserInterface.h"
 #include "dFieldData.h"
 #include "eDatabase.h"
 #include "eField.h"
@@ -181,8 +182,11 @@ void BM_RestoreOverCatalogued(benchmark::State& state) {
   if (BackupDatabase(*s.DM, QStringLiteral("Main Database"), s.Db.DatabaseFolder, archive, QStringLiteral("main.zip"),
                      s.Root.path()) != mtrDone)
     Fail("cannot back up the main database");
+  TYesUserInterface replace;  // answers the question whether to replace the catalogued database
+  SetUserInterface(&replace);
   for (auto _ : state)
     if (RestoreDatabase(*s.DM, archive) != mtrDone) state.SkipWithError(("RestoreDatabase failed: " + LastReport()).c_str());
+  SetUserInterface(nullptr);
   for (const QString& name : QDir(GetTempFolder()).entryList({QStringLiteral("Backup_*.zip")}))
     QFile::remove(GetTempFolder() + name);
 }

@@ -30,7 +30,11 @@ void TStartup::JoinScreens() {
     LocateRecord(&dataModule->datFields, fromFirst, field, value, main);
   };
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
-  screens.ShowReportManager = [](const recReportParams& params) { return ShowReportManager(params); };
+  screens.ShowReportManager = [main = FMainWindow.get()](const recReportParams& params) {
+    return ShowReportManager(params, main);
+  };
+  // Ending on a signal nobody can be asked: an unsaved report design is dropped.
+  screens.CloseReportWriter = [this] { return CloseReportWriter(!FShutdownRequested); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {
     TCalculatorDialog calculator(main);

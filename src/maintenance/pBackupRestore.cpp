@@ -51,6 +51,38 @@ QString FirstDamagedTable(const QString& folder, QString& problem) {
   return {};
 }
 
+// Asks how to restore an archive whose description the catalogue holds: Yes replaces that
+// database, No restores beside it under a new description, Cancel ends the restore.
+TMsgAnswer AskReplaceOrRestoreAsNew(const QString& description) {
+  return UI().MessageBox(TMsgKind::Confirmation,
+                         QStringLiteral("The database \"") + description +
+                             QStringLiteral("\" is already in the database list.\r\r"
+                                            "Do you want to replace it with the backup?\r"
+                                            "Answer No to restore the backup as a new database beside it."),
+                         QStringLiteral("Restore Database"), TMsgButtons::YesNoCancel);
+}
+
+// Asks for the description of a database restored beside a catalogued one, starting with
+// Description; a blank one or one the catalogue holds is refused and asked again. False
+// when the user cancels.
+bool AskNewDescription(TDM_FieldData& dataModule, QString& description) {
+  QString typed = description;
+  for (;;) {
+    if (!UI().InputBox(QStringLiteral("Database Description"),
+                       QStringLiteral("Enter a description for the restored database:"), typed))
+      return false;
+    if (typed.trimmed().isEmpty()) {
+      InformationBox(QStringLiteral("The Database Description cannot be blank."));
+    } else if (dataModule.LocateDatabase(typed)) {
+      InformationBox(QStringLiteral("The current database description already exists.\rPlease enter a different "
+                                    "description."));
+    } else {
+      description = typed;
+      return true;
+    }
+  }
+}
+
 }  // namespace
 
 TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& description, const QString& databasePath,
@@ -123,7 +155,15 @@ TMaintenanceResult RestoreDatabase(TDM_FieldData& dataModule, const QString& arc
     // A restore left unfinished by an earlier failure is dealt with first (it reports).
     if (!FinishInterruptedRestore(dataModule)) return mtrFailed;
 
-    const bool catalogued = dataModule.LocateDatabase(description);
+    bool catalogued = dataModule.LocateDatabase(description);
+    if (catalogued) {
+      const TMsgAnswer answer = AskReplaceOrRestoreAsNew(description);
+      if (answer == TMsgAnswer::Cancel) return mtrCancelled;
+      if (answer == TMsgAnswer::No) {
+        if (!AskNewDescription(dataModule, description)) return mtrCancelled;
+        catalogued = false;
+      }
+    }
     if (catalogued) {
       // The catalogued folder is the one overwritten, wherever the archive was made.
       destination = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();

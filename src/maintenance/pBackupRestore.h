@@ -17,10 +17,13 @@ TMaintenanceResult BackupDatabase(TDM_FieldData& dataModule, const QString& desc
                                   QString& archiveName, const QString& fileName, const QString& destinationFolder);
 
 // Restores ArchiveFile: the description and path come from the archive's own
-// DatabaseInfo.dat (the user is asked for a description when it has none). A catalogued
-// description overwrites that database's folder after a temporary backup in Temp; a new
-// one goes to the archive's folder, or to a new "DB_" folder when that folder exists, is
-// not an absolute path, cannot be made one level deep or is one of the program's folders.
+// DatabaseInfo.dat (the user is asked for a description when it has none). When the
+// catalogue holds the description, the user chooses: replace that database (its folder is
+// overwritten after a temporary backup in Temp), restore the archive as a new database under
+// a description typed then (blank and catalogued ones refused), or cancel (mtrCancelled,
+// nothing changed). A new description goes to the archive's folder, or to a new "DB_"
+// folder when that folder exists, is not an absolute path, cannot be made one level deep or
+// is one of the program's folders.
 //
 // Crash safe (pRecovery.h): the restore is recorded first; the archive is extracted into a
 // scratch folder (inside the destination, or beside a new one) and every table in it must

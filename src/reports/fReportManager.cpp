@@ -65,10 +65,21 @@ IReportWriter& ReportWriter() { return gWriter ? *gWriter : *ReportWriterWindow(
 
 void SetReportWriter(IReportWriter* writer) { gWriter = writer; }
 
+bool CloseReportWriter(bool askToSave) {
+  if (!gWindow || !gWindow->IsOpen()) return true;
+  if (!askToSave) {
+    gWindow->CloseWithoutSaving();
+    return true;
+  }
+  return gWindow->close();
+}
+
 bool IsReportWriterPath(const QString& path) { return path.toUpper().contains(QStringLiteral(".SRW")); }
 
-TfrmReportManager::TfrmReportManager(const recReportParams& params) : QDialog(nullptr), FParams(params) {
+TfrmReportManager::TfrmReportManager(const recReportParams& params, QWidget* owner) : QDialog(owner), FParams(params) {
   setObjectName(QStringLiteral("frmReportManager"));
+  // Blocks its owner only: the report writer window it opens stands on its own.
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Report Manager"));
 
   bitbtnAdd = HintedButton(QStringLiteral("bitbtnAdd"), QStringLiteral("Add"), QStringLiteral("Add an existing report to the Report Manager"), this);
@@ -253,6 +264,8 @@ void TfrmReportManager::bitbtnRemoveClick() {
 void TfrmReportManager::bitbtnCreateClick() { CreateReport(); }
 
 void TfrmReportManager::CreateReport() {
+  // The new report takes the writer's place: an unsaved one there is asked about first.
+  if (!ReportWriter().QuerySaveChanges()) return;
   const QString caption = QStringLiteral("Report Name");
   const QString prompt = QStringLiteral("What do you want to call the report?");
   QString name;
@@ -353,14 +366,14 @@ void TfrmReportManager::wwDBComboDlg1CustomDlg() {
   if (ChooseReportFile()) PostTable(Table());
 }
 
-bool ShowReportManager(const recReportParams& params) {
+bool ShowReportManager(const recReportParams& params, QWidget* owner) {
   if (!params.ReportsTable) {
     LogError(QStringLiteral("Error: cannot initialize the Report Manager."), kSource);
     return false;
   }
   std::unique_ptr<TfrmReportManager> dialog;
   const auto build = [&]() -> QDialog* {
-    dialog = std::make_unique<TfrmReportManager>(params);
+    dialog = std::make_unique<TfrmReportManager>(params, owner);
     if (!params.ReportsTable->Active()) params.ReportsTable->Open();
     return dialog.get();
   };

@@ -19,7 +19,7 @@ class TSRW;
 class TfrmReportManager final : public QDialog {
   Q_OBJECT
 public:
-  explicit TfrmReportManager(const recReportParams& params);
+  explicit TfrmReportManager(const recReportParams& params, QWidget* owner = nullptr);
   ~TfrmReportManager() override;
 
   void bitbtnAddClick();
@@ -76,5 +76,10 @@ TSRW* ReportWriterWindow();
 // A path the report writer opens: upper-cased it contains ".SRW".
 bool IsReportWriterPath(const QString& path);
 
-// Shows the Report Manager modally on Params; false when it could not be shown (reported).
-bool ShowReportManager(const recReportParams& params);
+// Closes the report writer window when it is open. Asking, an unsaved report is offered for
+// saving first and Cancel keeps the window open (false); otherwise the report is dropped.
+bool CloseReportWriter(bool askToSave);
+
+// Shows the Report Manager on Params, modal to Owner (the main window) only, so the report
+// writer it opens takes input meanwhile; false when it could not be shown (reported).
+bool ShowReportManager(const recReportParams& params, QWidget* owner);

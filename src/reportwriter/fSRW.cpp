@@ -522,15 +522,20 @@ void TSRW::CloseWithoutSaving() {
   close();
 }
 
+bool TSRW::QuerySaveChanges() {
+  if (ReportToText(Definition()) == FSavedText) return true;
+  const TMsgAnswer answer = UI().MessageBox(TMsgKind::Confirmation, QStringLiteral("Save the changes to the report?"),
+                                            Caption, TMsgButtons::YesNoCancel);
+  if (answer == TMsgAnswer::No) return true;
+  if (answer != TMsgAnswer::Yes) return false;
+  mnuiSaveClick();
+  return ReportToText(Definition()) == FSavedText;
+}
+
 void TSRW::closeEvent(QCloseEvent* event) {
-  if (ReportToText(Definition()) != FSavedText) {
-    const TMsgAnswer answer = UI().MessageBox(TMsgKind::Confirmation, QStringLiteral("Save the changes to the report?"),
-                                              Caption, TMsgButtons::YesNoCancel);
-    if (answer == TMsgAnswer::Yes) mnuiSaveClick();
-    if (answer == TMsgAnswer::Cancel || (answer == TMsgAnswer::Yes && ReportToText(Definition()) != FSavedText)) {
-      event->ignore();
-      return;
-    }
+  if (!QuerySaveChanges()) {
+    event->ignore();
+    return;
   }
   rwPreview->Clear();
   event->accept();

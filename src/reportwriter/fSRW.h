@@ -42,6 +42,7 @@ public:
   bool Activate() override;
   bool IsOpen() const override;
   bool NewReport() override;
+  bool QuerySaveChanges() override;
   bool SaveToFile(const QString& file) override;
   bool OpenFile(const QString& file) override;
   void ShowPreview() override;

@@ -13,6 +13,10 @@ public:
   virtual bool IsOpen() const = 0;
   // Starts a new, empty report without asking to save the current one.
   virtual bool NewReport() = 0;
+  // When the current report has unsaved changes, asks "Save the changes to the report?":
+  // Yes saves, No drops them. False when the user cancels or the save did not happen, so
+  // the report must be kept.
+  virtual bool QuerySaveChanges() = 0;
   // Saves the current report to File / opens the report of File. Both report their failures.
   virtual bool SaveToFile(const QString& file) = 0;
   virtual bool OpenFile(const QString& file) = 0;

@@ -236,8 +236,13 @@ void TfrmACRMain::ViewTextFile(const QString& fileName, const QString& errorText
     LogError(errorText + file, QStringLiteral("frmACRMain"));
 }
 
+// The report writer asks about an unsaved report, and its Cancel keeps the program running.
 // Pending edits are stored without asking; the close goes on whatever the outcome.
 void TfrmACRMain::closeEvent(QCloseEvent* event) {
+  if (Screens.CloseReportWriter && !Screens.CloseReportWriter()) {
+    event->ignore();
+    return;
+  }
   if (FDataModule) {
     try {
       SaveAllChanges(*FDataModule, 0);

@@ -40,6 +40,8 @@ struct TScreenCommands {
   // change the field and the value, which come back changed.
   std::function<void(bool fromFirst, QString& fieldName, QString& value)> LocateField;
   std::function<bool(const recReportParams&)> ShowReportManager;
+  // Closes the report writer; false when the user keeps an unsaved report open.
+  std::function<bool()> CloseReportWriter;
   // The list editor on the Lists submenu's item Index (0 = Chemicals, in menu order).
   std::function<bool(int index)> ShowListEditor;
   std::function<void()> ShowCalculator;

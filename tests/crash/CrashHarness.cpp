@@ -241,6 +241,13 @@ void PrepareRestoreNew(const QString& app) {
               QDir(app).filePath(QStringLiteral("Farm New")));
 }
 
+// An archive of the catalogued "Main Database" that names a folder not there any more.
+void PrepareRestoreBeside(const QString& app) {
+  BuildFarm(app);
+  MakeArchive(app, QDir(app).filePath(QStringLiteral("BesideArchive.zip")), QStringLiteral("Main Database"),
+              QDir(app).filePath(QStringLiteral("Last Year")));
+}
+
 // A database last opened by an older version, with tables missing in it and in Common.
 void PrepareUpgrade(const QString& app) {
   BuildFarm(app);
@@ -311,6 +318,16 @@ bool RunRestoreNew(const QString& app) {
   return RestoreDatabase(*s.DM, QDir(app).filePath(QStringLiteral("NewArchive.zip"))) == mtrDone;
 }
 
+// That archive restored beside the catalogued database as a new one.
+bool RunRestoreBeside(const QString& app) {
+  TSession s(app);
+  if (!OpenQuietly(s)) return false;
+  s.Ui.Answers = {TMsgAnswer::No};
+  s.Ui.Inputs = {{true, QStringLiteral("Main Database 2004")}};
+  Arm();
+  return RestoreDatabase(*s.DM, QDir(app).filePath(QStringLiteral("BesideArchive.zip"))) == mtrDone;
+}
+
 bool RunUpgrade(const QString& app) {
   Arm();  // the whole start: the upgrade creates the missing tables
   TSession s(app);
@@ -332,6 +349,7 @@ const TCrashScenario kCrashScenarios[] = {
     {"CropDeletion", PrepareDeletion, RunDeleteCrop, false},
     {"RestoreOverCatalogued", PrepareRestoreOver, RunRestoreOver, false},
     {"RestoreIntoNewFolder", PrepareRestoreNew, RunRestoreNew, false},
+    {"RestoreBesideCatalogued", PrepareRestoreBeside, RunRestoreBeside, false},
     {"UpgradeCreatingTables", PrepareUpgrade, RunUpgrade, true},
     {"Optimize", PrepareOptimize, RunOptimize, false},
 };

@@ -215,6 +215,7 @@ TEST_P(RestoreDestinationTest, RestoresIntoTheRightFolderAndOpensIt) {
   const QString archive = MakeArchive(c.Description ? QString::fromLatin1(c.Description) : QString(), stored,
                                       QStringLiteral("From archive"));
   if (c.Typed) FUI.Inputs.push_back({true, QString::fromLatin1(c.Typed)});
+  if (c.Expected == TDestination::CataloguedFolder) FUI.Answers.push_back(TMsgAnswer::Yes);  // replace it
   const int rowsBefore = CatalogueRows();
   const QStringList backupsBefore = QDir(GetTempFolder()).entryList({QStringLiteral("Backup_*.zip")});
 
@@ -260,6 +261,59 @@ const TRestoreCase kRestores[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RestoreDestinationTest, ::testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(BackupRestoreTest, ACataloguedDescriptionIsReplacedOnlyOnYesAndOtherwiseRestoredBesideIt) {
+  const QString farmB = AddDatabase(QStringLiteral("Farm B"));
+  AddField(farmB, 4001, QStringLiteral("Old B"));
+  const QMap<QString, QByteArray> farmBBefore = Snapshot(farmB);
+  // A backup of that same database, as last year's would be.
+  const QString archive = MakeArchive(QStringLiteral("Farm B"), farmB, QStringLiteral("From archive"));
+  const QString question = QStringLiteral(
+      "The database \"Farm B\" is already in the database list.\r\rDo you want to replace it with the backup?\r"
+      "Answer No to restore the backup as a new database beside it.");
+  const QString prompt = QStringLiteral("Database Description|Enter a description for the restored database:");
+  const int rowsBefore = CatalogueRows();
+  auto unchanged = [&] {
+    EXPECT_EQ(CatalogueRows(), rowsBefore);
+    EXPECT_EQ(Snapshot(farmB), farmBBefore);
+    EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Main Database"));
+    EXPECT_TRUE(DM->tblFields.Active());
+    EXPECT_FALSE(QFileInfo::exists(RestoreJournalFile()));
+  };
+
+  // Cancel at the question, or at the description prompt, restores nothing.
+  FUI.Answers = {TMsgAnswer::Cancel};
+  EXPECT_EQ(RestoreDatabase(*DM, archive), mtrCancelled);
+  EXPECT_EQ(FUI.Texts(), QStringList{question});
+  EXPECT_TRUE(FUI.InputPrompts.isEmpty());
+  unchanged();
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::No};
+  FUI.Inputs = {{false, QString()}};
+  EXPECT_EQ(RestoreDatabase(*DM, archive), mtrCancelled);
+  unchanged();
+
+  // No: blank and catalogued descriptions are refused until a new one is typed.
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::No};
+  FUI.Inputs = {{true, QStringLiteral("  ")}, {true, QStringLiteral("Farm B")}, {true, QStringLiteral("Main Database")},
+                {true, QStringLiteral("Farm B 2023")}};
+  EXPECT_EQ(RestoreDatabase(*DM, archive), mtrDone) << FUI.Texts().join("|").toStdString();
+  const QString taken = QStringLiteral("The current database description already exists.\rPlease enter a different description.");
+  EXPECT_EQ(FUI.Texts(), QStringList({question, QStringLiteral("The Database Description cannot be blank."), taken, taken}));
+  EXPECT_EQ(FUI.InputPrompts, QStringList({prompt, prompt, prompt, prompt}));
+  EXPECT_EQ(DM->DatabaseDescription, QStringLiteral("Farm B 2023"));
+  QString path;
+  EXPECT_TRUE(Catalogued(QStringLiteral("Farm B 2023"), &path));
+  EXPECT_EQ(path, DM->DatabasePath);
+  EXPECT_TRUE(path.startsWith(App(QStringLiteral("DB_")))) << path.toStdString();
+  EXPECT_EQ(FieldNames(path), QStringList{QStringLiteral("From archive")});
+  // The catalogued database is untouched beside it.
+  EXPECT_EQ(CatalogueRows(), rowsBefore + 1);
+  EXPECT_TRUE(Catalogued(QStringLiteral("Farm B"), &path));
+  EXPECT_EQ(path, farmB);
+  EXPECT_EQ(Snapshot(farmB), farmBBefore);
+}
+
 TEST_F(BackupRestoreTest, CancellingTheDescriptionPromptChangesNothing) {
   const QString archive = MakeArchive(QString(), QString(), QStringLiteral("From archive"));
   const int rowsBefore = CatalogueRows();
@@ -281,10 +335,11 @@ TEST_F(BackupRestoreTest, ACatalogueRowNamingAProgramFolderIsNeverOverwritten) {
   ASSERT_TRUE(PostTable(catalogue));
   const QMap<QString, QByteArray> before = Snapshot(GetCommonFolder());
   const QString archive = MakeArchive(QStringLiteral("Farm C"), QStringLiteral("/anywhere"), QStringLiteral("From archive"));
+  FUI.Answers = {TMsgAnswer::Yes};  // replace it
 
   EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
 
-  EXPECT_EQ(FUI.Texts().value(0).section(QStringLiteral("\r\r"), 0, 0),
+  EXPECT_EQ(FUI.Texts().value(1).section(QStringLiteral("\r\r"), 0, 0),
             QStringLiteral("Error: cannot initialize the destination folder: ") + GetCommonFolder() +
                 QStringLiteral("\r\nPlease contact Norvale for support."));
   EXPECT_EQ(Snapshot(GetCommonFolder()), before);
@@ -300,6 +355,7 @@ TEST_F(BackupRestoreTest, AFolderWhereTheArchiveHasAFileRefusesTheRestoreBeforeA
   ASSERT_TRUE(QDir(farmB).mkdir(QStringLiteral("Pests.DB")));
   const QMap<QString, QByteArray> before = Snapshot(farmB);
   const QString archive = MakeArchive(QStringLiteral("Farm B"), farmB, QStringLiteral("From archive"));
+  FUI.Answers = {TMsgAnswer::Yes};  // replace it
 
   EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
 
@@ -353,6 +409,7 @@ TEST_P(DamagedArchiveTest, LeavesTheDestinationAsItWas) {
   const QMap<QString, QByteArray> before = Snapshot(CurrentPath());
   const int rowsBefore = CatalogueRows();
   FUI.Inputs.push_back({true, QStringLiteral("Main Database")});  // the prompt, when the record cannot be read
+  FUI.Answers = {TMsgAnswer::Yes};                                 // replace it
 
   EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
 
@@ -402,11 +459,12 @@ TEST_P(DamagedTableArchiveTest, IsRefusedNamingTheFileAndNothingChanges) {
   const QMap<QString, QByteArray> before = Snapshot(CurrentPath());
   const int rowsBefore = CatalogueRows();
   const QStringList backupsBefore = QDir(GetTempFolder()).entryList({QStringLiteral("Backup_*.zip")});
+  FUI.Answers = {TMsgAnswer::Yes};  // replace it
 
   EXPECT_EQ(RestoreDatabase(*DM, archive), mtrFailed);
 
-  ASSERT_EQ(FUI.Texts().size(), 1) << FUI.Texts().join("|").toStdString();
-  const QString message = FUI.Texts().first();
+  ASSERT_EQ(FUI.Texts().size(), 2) << FUI.Texts().join("|").toStdString();  // the question, then why
+  const QString message = FUI.Texts().last();
   EXPECT_TRUE(message.startsWith(QStringLiteral("Error: the table file: ") + QString::fromLatin1(c.Table) +
                                  QStringLiteral(" in the backup archive is damaged, so the database was not restored.\r\n") +
                                  QString::fromLatin1(c.Problem)))
@@ -555,6 +613,7 @@ TEST_F(BackupRestoreTest, RestoreCommandConfirmsChoosesAndTellsTheOutcome) {
   WriteText(letter, "not an archive");
   FUI.Files = {letter};
   FUI.Inputs.push_back({true, QStringLiteral("Farm R")});
+  FUI.Answers.push_back(TMsgAnswer::Yes);  // replace the catalogued "Farm R"
   EXPECT_EQ(mnuiRestoreDatabaseClick(*DM), mtrFailed);
   EXPECT_EQ(FUI.Texts().last(),
             QStringLiteral("Cannot restore the selected database due to errors.\r\nPlease re-start your computer and try again."));

@@ -12,6 +12,8 @@
 #include "dFieldData.h"
 #include "eField.h"
 #include "pACRCommon.h"
+#include "pCommonDB.h"
+#include "pIniFile.h"
 #include "pReadyReports.h"
 #include "rwConnection.h"
 #include "rwDefinition.h"
@@ -69,23 +71,78 @@ protected:
 
 }  // namespace
 
-TEST_F(ReadyReport, NewInstallationsListTheReadyReportsWhoseFilesExist) {
-  QFile::remove(QDir(GetReadyReportsFolder()).filePath("YieldByFieldAndYear.SRW"));
+namespace {
+
+// The names of the reports list, sorted.
+QStringList ListedNames(TTable& list) {
+  QStringList names;
+  for (list.First(); !list.Eof(); list.Next()) names << list.FieldByName("Report Name").AsString();
+  names.sort();
+  return names;
+}
+
+// The names of the ready reports but Left, sorted.
+QStringList ReadyNamesBut(const QStringList& left) {
+  QStringList names;
+  for (const TReadyReport& report : ReadyReports())
+    if (!left.contains(report.Name)) names << report.Name;
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+TEST_F(ReadyReport, EachIsOfferedOnceAndOneTheUserRemovedStaysRemoved) {
+  // Two ready reports are not shipped yet.
+  const QDir ready(GetReadyReportsFolder());
+  const QDir later(Out.path());
+  for (const char* file : {"YieldByFieldAndYear.SRW", "PrecipitationByFieldAndSeason.SRW"})
+    ASSERT_TRUE(QFile::rename(ready.filePath(file), later.filePath(file)));
   TTable& list = DM->tblReportsList;
   ASSERT_TRUE(list.IsEmpty());
   EXPECT_TRUE(AddReadyReports(list));
-  QStringList names;
-  for (list.First(); !list.Eof(); list.Next()) {
-    names << list.FieldByName("Report Name").AsString();
-    EXPECT_TRUE(QFileInfo::exists(list.FieldByName("Report Path").AsString()));
-  }
-  EXPECT_EQ(names, QStringList({"Chemical Application Record", "Crop History by Field", "Input Costs by Field and Crop",
-                                "Precipitation by Field and Season"}));
-  // A list that holds anything is left alone.
-  list.First();
+  EXPECT_EQ(ListedNames(list), ReadyNamesBut({"Yield by Field and Year", "Precipitation by Field and Season"}));
+  for (list.First(); !list.Eof(); list.Next()) EXPECT_TRUE(QFileInfo::exists(list.FieldByName("Report Path").AsString()));
+
+  // The user removes one, and lists an own report under the name of one still to come.
+  ASSERT_TRUE(list.Locate("Report Name", "Crop History by Field"));
   ASSERT_TRUE(list.Delete());
-  EXPECT_TRUE(AddReadyReports(list));
-  EXPECT_EQ(list.RecordCount(), 3);
+  list.Append();
+  list.FieldByName("Report Name").SetAsString("Yield by Field and Year");
+  list.FieldByName("Report Path").SetAsString(App("Mine.SRW"));
+  ASSERT_TRUE(PostTable(list));
+
+  // A later version ships the two: the new one is added, the removed one stays removed, and
+  // the name the user holds keeps the user's report, at this start and every later one.
+  for (const char* file : {"YieldByFieldAndYear.SRW", "PrecipitationByFieldAndSeason.SRW"})
+    ASSERT_TRUE(QFile::rename(later.filePath(file), ready.filePath(file)));
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_TRUE(AddReadyReports(list));
+    EXPECT_EQ(ListedNames(list), ReadyNamesBut({"Crop History by Field"}));
+  }
+  ASSERT_TRUE(list.Locate("Report Name", "Yield by Field and Year"));
+  EXPECT_EQ(list.FieldByName("Report Path").AsString(), App("Mine.SRW"));
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+}
+
+TEST_F(ReadyReport, AListKeptBeforeTheRecordGetsOnlyTheReadyReportsShippedSince) {
+  // The first version gave the list these five; the user kept one of them.
+  const QStringList first({"Crop History by Field", "Input Costs by Field and Crop", "Yield by Field and Year",
+                           "Chemical Application Record", "Precipitation by Field and Season"});
+  TTable& list = DM->tblReportsList;
+  list.Append();
+  list.FieldByName("Report Name").SetAsString("Crop History by Field");
+  list.FieldByName("Report Path").SetAsString(QDir(GetReadyReportsFolder()).filePath("CropHistoryByField.SRW"));
+  ASSERT_TRUE(PostTable(list));
+  ASSERT_FALSE(QFileInfo::exists(GetReadyReportsRecordFile()));
+  QStringList removed = first;
+  removed.removeOne("Crop History by Field");
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_TRUE(AddReadyReports(list));
+    EXPECT_EQ(ListedNames(list), ReadyNamesBut(removed));
+  }
+  for (const TReadyReport& report : ReadyReports())
+    EXPECT_EQ(ReadIniString(GetReadyReportsRecordFile(), "Offered", report.File), "Y") << report.File.toStdString();
 }
 
 TEST_F(ReadyReport, CropHistoryByField) {

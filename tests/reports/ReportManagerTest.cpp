@@ -1,17 +1,24 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "MaintenanceFixture.h"
 #include "TempAppFolder.h"
 #include "dFieldData.h"
 #include "eField.h"
+#include "fACRMain.h"
 #include "fReportManager.h"
 #include "fSRW.h"
 #include "pACRCommon.h"
@@ -42,6 +49,7 @@ public:
     Calls << "NewReport";
     return true;
   }
+  bool QuerySaveChanges() override { return true; }
   bool SaveToFile(const QString& file) override {
     Calls << "SaveToFile(" + QFileInfo(file).fileName() + ")";
     TReportDefinition blank;
@@ -308,7 +316,7 @@ TEST_F(ReportManager, ClosingStoresAPendingRowChange) {
 
 TEST_F(ReportManager, WithoutATableTheManagerReportsItCannotStart) {
   recReportParams none;
-  EXPECT_FALSE(ShowReportManager(none));
+  EXPECT_FALSE(ShowReportManager(none, nullptr));
   EXPECT_EQ(FUI.Texts(), QStringList({"Error: cannot initialize the Report Manager."}));
 }
 
@@ -321,4 +329,165 @@ TEST_F(ReportManager, TheRealWriterShowsADamagedReportsErrorAndClosesAgain) {
   EXPECT_EQ(FUI.Texts(), QStringList({"Error: The file \"Damaged.SRW\" is not a report file."}));
   EXPECT_FALSE(ReportWriterWindow()->IsOpen());
   delete ReportWriterWindow();
+}
+
+namespace {
+
+// The manager with the program's own report writer window.
+class ReportManagerWithTheRealWriter : public ReportManager {
+protected:
+  void SetUp() override {
+    ReportManager::SetUp();
+    SetReportWriter(nullptr);
+    Writer = ReportWriterWindow();
+  }
+  void TearDown() override {
+    delete Writer;
+    ReportManager::TearDown();
+  }
+
+  // A report file the writer opens.
+  QString SavedReport(const QString& name) {
+    TReportDefinition definition;
+    definition.Title = name;
+    QString error;
+    const QString file = QDir(Reports()).filePath(name + ".SRW");
+    EXPECT_TRUE(WriteReportFile(file, definition, error)) << error.toStdString();
+    return file;
+  }
+  static QString TitleIn(const QString& file) {
+    TReportDefinition definition;
+    QString error;
+    EXPECT_TRUE(ReadReportFile(file, definition, error)) << error.toStdString();
+    return definition.Title;
+  }
+  void Retitle(const QString& title) {
+    Writer->edtTitle->clear();
+    QTest::keyClicks(Writer->edtTitle, title);
+  }
+  // A click as the user makes it: through the window system into Widget's window, where a
+  // window blocked by a modal one does not take it.
+  static void UserClick(QWidget* widget, QPoint at = {}) {
+    if (at.isNull()) at = widget->rect().center();
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(widget->mapToGlobal(at)));
+  }
+  // Clicks the writer's page tab Index.
+  void ClickPage(int index) {
+    QTabBar* tabs = Writer->pgctlPages->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    UserClick(tabs, tabs->tabRect(index).center());
+  }
+
+  TSRW* Writer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ReportManagerWithTheRealWriter, TheWriterTakesClicksWhileTheManagerIsOpenAndAfterItCloses) {
+  Dialog.reset();
+  AddRow("Costs", SavedReport("Costs"));
+  QWidget owner;  // the main window
+  auto* ownerButton = new QPushButton("Field Data", &owner);
+  QSignalSpy ownerClicks(ownerButton, &QPushButton::clicked);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    auto* manager = qobject_cast<TfrmReportManager*>(QApplication::activeModalWidget());
+    if (manager && QTest::qWaitForWindowExposed(manager)) {
+      UserClick(manager->bitbtnEditReport);
+      EXPECT_TRUE(Writer->IsOpen());
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(Writer));
+      EXPECT_EQ(Writer->pgctlPages->currentWidget(), Writer->tsSearch);
+      ClickPage(1);
+      EXPECT_EQ(Writer->pgctlPages->currentWidget(), Writer->tsLayout);
+      // The manager still holds its owner.
+      UserClick(ownerButton);
+      EXPECT_EQ(ownerClicks.count(), 0);
+      UserClick(manager->bitbtnClose);
+    } else {
+      ADD_FAILURE() << "the Report Manager is not the modal window";
+    }
+    if (QWidget* still = QApplication::activeModalWidget()) still->close();
+  });
+  EXPECT_TRUE(ShowReportManager(Params, &owner));
+  EXPECT_TRUE(ran);
+
+  ASSERT_TRUE(Writer->IsOpen());
+  ClickPage(0);
+  EXPECT_EQ(Writer->pgctlPages->currentWidget(), Writer->tsSearch);
+  UserClick(ownerButton);
+  EXPECT_EQ(ownerClicks.count(), 1);
+}
+
+TEST_F(ReportManagerWithTheRealWriter, CreateAsksToSaveAnUnsavedReportFirst) {
+  const QString first = QDir(Reports()).filePath("First.SRW");
+  const QString second = QDir(Reports()).filePath("Second.SRW");
+  FUI.Inputs = {{true, "First"}};
+  Dialog->bitbtnCreateClick();
+  ASSERT_TRUE(Writer->IsOpen());
+  EXPECT_EQ(Writer->FileName(), first);
+  EXPECT_TRUE(FUI.Texts().isEmpty());  // nothing unsaved yet
+
+  // Cancel ends the Create before its name is asked, the report kept as it is.
+  Retitle("Seeding Costs");
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::Cancel};
+  Dialog->bitbtnCreateClick();
+  EXPECT_EQ(FUI.Texts(), QStringList({"Save the changes to the report?"}));
+  EXPECT_TRUE(FUI.InputPrompts.isEmpty());
+  EXPECT_EQ(Writer->FileName(), first);
+  EXPECT_EQ(Writer->edtTitle->text(), "Seeding Costs");
+  EXPECT_EQ(Rows(), QStringList({"First=First.SRW"}));
+
+  // Yes saves it into its file, then the new report starts.
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::Yes};
+  FUI.Inputs = {{true, "Second"}};
+  Dialog->bitbtnCreateClick();
+  EXPECT_EQ(FUI.Texts(), QStringList({"Save the changes to the report?"}));
+  EXPECT_EQ(TitleIn(first), "Seeding Costs");
+  EXPECT_EQ(Writer->FileName(), second);
+
+  // No drops the changes.
+  Retitle("Dropped");
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::No};
+  FUI.Inputs = {{true, "Third"}};
+  Dialog->bitbtnCreateClick();
+  EXPECT_EQ(FUI.Texts(), QStringList({"Save the changes to the report?"}));
+  EXPECT_EQ(TitleIn(second), "Untitled");
+  EXPECT_EQ(Rows(), QStringList({"First=First.SRW", "Second=Second.SRW", "Third=Third.SRW"}));
+}
+
+TEST_F(ReportManagerWithTheRealWriter, ExitAsksToSaveAnUnsavedReportAndCancelKeepsTheProgramRunning) {
+  TfrmACRMain main;
+  main.SetDataModule(DM.get());
+  main.Screens.CloseReportWriter = [] { return CloseReportWriter(true); };
+  QSignalSpy closed(&main, &TfrmACRMain::Closed);
+  main.show();
+  FUI.Inputs = {{true, "Plan"}};
+  Dialog->bitbtnCreateClick();
+  Dialog.reset();
+  ASSERT_TRUE(Writer->IsOpen());
+  Retitle("Spring Plan");
+
+  FUI.Clear();
+  FUI.Answers = {TMsgAnswer::Cancel};
+  main.mnuiExit->trigger();
+  EXPECT_EQ(FUI.Texts(), QStringList({"Save the changes to the report?"}));
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(Writer->IsOpen());
+  EXPECT_EQ(Writer->edtTitle->text(), "Spring Plan");
+
+  FUI.Answers = {TMsgAnswer::Yes};
+  main.mnuiExit->trigger();
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(Writer->IsOpen());
+  EXPECT_EQ(TitleIn(QDir(Reports()).filePath("Plan.SRW")), "Spring Plan");
 }
