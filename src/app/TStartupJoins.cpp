@@ -6,6 +6,7 @@
 #include "TStartup.h"
 #include "dFieldData.h"
 #include "fACRMain.h"
+#include "fFieldBoundaries.h"
 #include "fFieldData.h"
 #include "fFieldGrid.h"
 #include "fFieldLocate.h"
@@ -30,6 +31,10 @@ void TStartup::JoinScreens() {
     LocateRecord(&dataModule->datFields, fromFirst, field, value, main);
   };
   screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
+  screens.ImportFieldBoundaries = [dataModule, main = FMainWindow.get()] { ImportFieldBoundaries(*dataModule, main); };
+  screens.ExportFieldBoundaries = [dataModule, main = FMainWindow.get()] {
+    ExportFieldBoundariesCommand(*dataModule, main);
+  };
   screens.ShowReportManager = [](const recReportParams& params) { return ShowReportManager(params); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {

@@ -88,3 +88,15 @@ QHash<qint64, QString> CropsOfYear(TDatabase& fieldDatabase, int year) {
       crops.insert(query.Value(0).toLongLong(), query.AsString(QStringLiteral("Crop")));  // seeded last wins
   return crops;
 }
+
+QStringList CropNames(TDatabase& fieldDatabase) {
+  QStringList names;
+  TQuery query(fieldDatabase);
+  query.Open(TSelectStatement().From(QStringLiteral("Crops.DB")).Column(QStringLiteral("Crop")));
+  for (; !query.Eof(); query.Next()) {
+    const QString crop = query.AsString(QStringLiteral("Crop"));
+    if (!crop.isEmpty() && !names.contains(crop)) names << crop;
+  }
+  names.sort(Qt::CaseInsensitive);
+  return names;
+}

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "pBoundaryGeometry.h"
 
@@ -28,6 +29,9 @@ std::vector<TFieldBoundary> ReadFieldBoundaries(TDatabase& fieldDatabase);
 
 // The years that have crops (by seeding date), latest first.
 QList<int> CropYears(TDatabase& fieldDatabase);
+
+// Every crop name of the crops, sorted (letter case ignored): the map colours each by its place.
+QStringList CropNames(TDatabase& fieldDatabase);
 
 // Field ID -> the crop of that field seeded last in Year.
 QHash<qint64, QString> CropsOfYear(TDatabase& fieldDatabase, int year);

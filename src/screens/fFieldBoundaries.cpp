@@ -68,6 +68,11 @@ QWidget* TBoundaryTargetDelegate::createEditor(QWidget* parent, const QStyleOpti
   box->addItem(kNewFieldText, kNewField);
   box->addItem(kSkipText, kSkipFeature);
   for (const TFarmField& f : FFields) box->addItem(f.Name, f.ID);
+  // A choice from the list (or by the arrow keys) is taken at once.
+  connect(box, &QComboBox::activated, this, [this, box] {
+    auto* self = const_cast<TBoundaryTargetDelegate*>(this);
+    emit self->commitData(box);
+  });
   return box;
 }
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "dFieldData.h"
+#include "eField.h"
 #include "pCommon.h"
 #include "pFarmBoundaries.h"
 #include "wFieldMap.h"
@@ -128,13 +129,15 @@ void TMapPage::Reload() {
 
 void TMapPage::YearChanged() {
   QHash<qint64, QString> crops;
+  QStringList names;
   if (const int year = CropYear()) {
     try {
       crops = CropsOfYear(FDataModule.dbFieldData, year);
+      names = CropNames(FDataModule.dbFieldData);
     } catch (...) {
     }
   }
-  mapFields->SetCrops(crops);
+  mapFields->SetCrops(crops, names);
 }
 
 void TMapPage::FieldClicked(qint64 fieldID) {

@@ -92,8 +92,9 @@ void TFieldMap::SetFields(const std::vector<TFieldBoundary>& fields) {
   ZoomToAll();
 }
 
-void TFieldMap::SetCrops(const QHash<qint64, QString>& crops) {
+void TFieldMap::SetCrops(const QHash<qint64, QString>& crops, const QStringList& allCrops) {
   FCrops = crops;
+  FAllCrops = allCrops;
   QStringList legend;
   for (const TMapField& f : FFields) {
     const QString crop = FCrops.value(f.ID);
@@ -105,8 +106,13 @@ void TFieldMap::SetCrops(const QHash<qint64, QString>& crops) {
 }
 
 QColor TFieldMap::CropColor(const QString& crop) const {
-  const qsizetype at = FLegend.indexOf(crop);
-  if (at < 0) return QColor(Qt::white);
+  if (crop.isEmpty()) return QColor(Qt::white);
+  qsizetype at = FAllCrops.indexOf(crop);
+  if (at < 0) {
+    const qsizetype inLegend = FLegend.indexOf(crop);
+    if (inLegend < 0) return QColor(Qt::white);
+    at = FAllCrops.size() + inLegend;
+  }
   // Hues spread by the golden angle: neighbours in the legend stay far apart.
   const int hue = int(std::fmod(30.0 + 137.508 * double(at), 360.0));
   return QColor::fromHsv(hue, 150, 225);

@@ -19,9 +19,10 @@ public:
   explicit TFieldMap(QWidget* parent = nullptr);
 
   // The fields to draw (those without a boundary are left out) and their crops; the view
-  // shows them all.
+  // shows them all. Each crop is coloured by its place in AllCrops (every crop of the farm),
+  // so that a crop keeps its colour from year to year.
   void SetFields(const std::vector<TFieldBoundary>& fields);
-  void SetCrops(const QHash<qint64, QString>& crops);
+  void SetCrops(const QHash<qint64, QString>& crops, const QStringList& allCrops);
   void SetCurrentField(qint64 fieldID);
   qint64 CurrentField() const { return FCurrent; }
 
@@ -75,6 +76,7 @@ private:
   QHash<qint64, size_t> FIndex;
   QHash<qint64, QString> FCrops;
   QStringList FLegend;
+  QStringList FAllCrops;
   qint64 FCurrent = 0;
   QTransform FView;
   bool FViewSet = false;
