@@ -1,7 +1,5 @@
 #include "pBoundaryStore.h"
 
-#include <cmath>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +88,28 @@ void ApplyBoundaryImport(TDatabase& database, const TBoundaryImport& import, boo
 
 }  // namespace
 
+namespace {
+// Stores the recorded import again, on a connection of its own, and removes the record.
+// True when nothing is recorded or the import is done.
+bool FinishFromRecord(const QString& databaseFolder) {
+  if (!QFileInfo::exists(RecordFile(databaseFolder))) return true;
+  TBoundaryImport import;
+  // Recorded in one step: a record that cannot be read was never complete, and nothing
+  // was committed after it.
+  if (!ReadPendingBoundaryImport(databaseFolder, import)) return RemoveFile(RecordFile(databaseFolder));
+  try {
+    TDatabase database;
+    database.SetPath(databaseFolder);
+    database.Connect();
+    ApplyBoundaryImport(database, import);
+    RemoveFile(RecordFile(databaseFolder));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
 bool WritePendingBoundaryImport(const QString& databaseFolder, const TBoundaryImport& import) {
   QJsonArray items;
   for (const TBoundaryImportItem& item : import.Items)
@@ -170,7 +190,7 @@ bool StoreBoundaryImport(TDatabase& fieldDatabase, TTable& idTable, TBoundaryImp
     }
     // Some files may be committed: the import is finished from its record, now or at the
     // next opening.
-    if (!FinishPendingBoundaryImport(folder)) {
+    if (!FinishFromRecord(folder)) {
       error = QStringLiteral("Error: the import of the field boundaries was interrupted.\rIt is finished the next "
                              "time the database is opened.");
       return false;
@@ -182,20 +202,7 @@ bool StoreBoundaryImport(TDatabase& fieldDatabase, TTable& idTable, TBoundaryImp
 }
 
 bool FinishPendingBoundaryImport(const QString& databaseFolder) {
-  if (!QFileInfo::exists(RecordFile(databaseFolder))) return true;
-  TBoundaryImport import;
-  // Recorded in one step: a record that cannot be read was never complete, and nothing
-  // was committed after it.
-  if (!ReadPendingBoundaryImport(databaseFolder, import)) return RemoveFile(RecordFile(databaseFolder));
-  try {
-    TDatabase database;
-    database.SetPath(databaseFolder);
-    database.Connect();
-    ApplyBoundaryImport(database, import);
-    RemoveFile(RecordFile(databaseFolder));
-    return true;
-  } catch (...) {
-  }
+  if (FinishFromRecord(databaseFolder)) return true;
   LogError(QStringLiteral("Error: cannot finish the import of field boundaries, which was interrupted.\r\nIt is "
                           "tried again the next time the database is opened.\r\nPlease contact Norvale for support."),
            kSource);

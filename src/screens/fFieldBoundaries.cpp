@@ -1,6 +1,5 @@
 #include "fFieldBoundaries.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -280,7 +279,6 @@ bool ImportFieldBoundariesFrom(TDM_FieldData& dataModule, const QString& path, Q
     if (item.FieldID == 0) ++newFields;
   if (!import.Items.empty()) {
     TWaitCursor wait;
-    if (!SaveAllChanges(dataModule, 0)) return false;
     if (!StoreBoundaryImport(dataModule.dbFieldData, dataModule.tblIDTable, import, error)) {
       LogError(error, kSource);
       return false;

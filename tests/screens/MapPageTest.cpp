@@ -193,4 +193,26 @@ TEST_F(MapPageTest, TheImportWindowStoresTheChosenMatches) {
   EXPECT_EQ(boundaries.Value(0).toInt(), 3);  // North's replaced, South's kept, Hay Meadow's new
 }
 
+TEST_F(MapPageTest, TheExportCommandAsksForTheYearAndTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("fields.geojson"));
+  FUI.Inputs = {{true, QStringLiteral("2023")}};
+  FUI.Files = {path};
+  EXPECT_TRUE(ExportFieldBoundariesCommand(*DM, nullptr));
+  EXPECT_EQ(FUI.Texts(), QStringList{QStringLiteral("Exported 2 field boundaries to ") + path + QStringLiteral(".")});
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  EXPECT_TRUE(text.contains("\"Crop\": \"Wheat\"")) << text.toStdString();  // North's crop of 2023
+  EXPECT_FALSE(text.contains("Canola"));                                     // South had none in 2023
+  EXPECT_FALSE(text.contains("Yard"));                                       // no boundary
+  // A name without a known extension is refused and nothing is written.
+  FUI.Clear();
+  FUI.Inputs = {{true, QStringLiteral("2024")}};
+  FUI.Files = {dir.filePath(QStringLiteral("fields.txt"))};
+  EXPECT_FALSE(ExportFieldBoundariesCommand(*DM, nullptr));
+  EXPECT_EQ(FUI.Texts(), QStringList{QStringLiteral("The file name must end in .geojson, .kml or .zip (a zipped Shapefile).")});
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fields.txt"))));
+}
+
 }  // namespace
