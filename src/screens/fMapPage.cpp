@@ -197,6 +197,9 @@ bool TMapPage::SaveMapImage(const QString& path) {
     image.fill(Qt::white);
     {
       QPainter painter(&image);
+      QFont font = painter.font();
+      font.setPixelSize(image.height() / 60);  // names and legend readable at the image's size
+      painter.setFont(font);
       mapFields->Render(painter, QRectF(image.rect()));
     }
     saved = image.save(path, "PNG");
