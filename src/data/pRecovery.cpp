@@ -8,6 +8,7 @@
 #include "eRepair.h"
 #include "eTable.h"
 #include "pCommon.h"
+#include "pBoundaryStore.h"
 #include "pCommonDB.h"
 
 namespace {
@@ -253,5 +254,5 @@ bool RecoverDatabaseFolder(const QString& folder) {
     RemoveFolder(RestoreIncomingFolder(folder, false));
     RemoveFolder(RestoreHeldFolder(folder));
   }
-  return FinishPendingDeletion(folder);
+  return FinishPendingDeletion(folder) && FinishPendingBoundaryImport(folder);
 }
