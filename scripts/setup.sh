@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libsqlite3-dev libzip-dev libjpeg-dev libexif-dev libxlsxwriter-dev pxlib-dev
+  libgdal-dev libgeographiclib-dev gdal-bin geographiclib-tools
   sqlite3 zip unzip xvfb xauth xdg-utils poppler-utils libreoffice-calc-nogui)
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "TStartup.h"
 #include "dFieldData.h"
 #include "fACRMain.h"
+#include "fFieldBoundaries.h"
 #include "fFieldData.h"
 #include "fFieldGrid.h"
 #include "fFieldLocate.h"
@@ -35,6 +36,10 @@ void TStartup::JoinScreens() {
   };
   // Ending on a signal nobody can be asked: an unsaved report design is dropped.
   screens.CloseReportWriter = [this] { return CloseReportWriter(!FShutdownRequested); };
+  screens.ImportFieldBoundaries = [dataModule, main = FMainWindow.get()] { ImportFieldBoundaries(*dataModule, main); };
+  screens.ExportFieldBoundaries = [dataModule, main = FMainWindow.get()] {
+    ExportFieldBoundariesCommand(*dataModule, main);
+  };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {
     TCalculatorDialog calculator(main);

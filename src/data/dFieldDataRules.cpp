@@ -82,6 +82,7 @@ const TCropDetail kFieldDetails[] = {
     {"SummerFallowMachineOperation.DB", "Error: cannot delete the summer fallow records for the current field record.\r"},
     {"Precipitation.db", "Error: cannot delete the precipitation records for the current field record.\r"},
     {"FieldPictures.db", "Error: cannot delete the picture records for the current field record.\r"},
+    {"FieldBoundaries.DB", "Error: cannot delete the boundary of the current field record.\r"},
 };
 
 qint64 IDFromText(const QString& text) {

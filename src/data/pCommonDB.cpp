@@ -143,7 +143,10 @@ bool GetTableList(const QString& folder, QStringList& list) {
   }
 }
 
-int GetNextID(TTable& table, const QString& fieldName) {
+int GetNextID(TTable& table, const QString& fieldName) { return GetNextIDs(table, fieldName, 1); }
+
+int GetNextIDs(TTable& table, const QString& fieldName, int count) {
+  if (count < 1) return 0;
   try {
     TWaitCursor wait;
     TDatabase* database = table.Database();
@@ -159,9 +162,10 @@ int GetNextID(TTable& table, const QString& fieldName) {
     const QString text = table.FieldByName(fieldName).AsString().trimmed();
     bool ok = true;
     const qint64 next = text.isEmpty() ? 1 : text.toLongLong(&ok) + 1;
-    if (!ok || next < 1 || next > 0x7fffffff) return 0;
+    const qint64 last = next + count - 1;
+    if (!ok || next < 1 || last > 0x7fffffff) return 0;
     table.Edit();
-    table.FieldByName(fieldName).SetAsInteger(next);
+    table.FieldByName(fieldName).SetAsInteger(last);
     if (!table.Post() || table.State() != TTableState::dsBrowse) {
       table.Cancel();
       return 0;

@@ -58,6 +58,8 @@ bool GetTableList(const QString& folder, QStringList& list);
 // of the counter file, so no second writer can take the same value. 0 on any failure,
 // without a message.
 int GetNextID(TTable& table, const QString& fieldName);
+// The same for a block of Count IDs: the first of them (the counter ends on the last).
+int GetNextIDs(TTable& table, const QString& fieldName, int count);
 
 // Raises the counter to at least the largest record ID found in the tables of ScanFolder
 // (a text first field counts from its fifth character on, an integer first field as it

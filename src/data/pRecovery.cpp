@@ -9,6 +9,7 @@
 #include "eRepair.h"
 #include "eTable.h"
 #include "pCommon.h"
+#include "pBoundaryStore.h"
 #include "pCommonDB.h"
 
 namespace {
@@ -252,5 +253,5 @@ bool RecoverDatabaseFolder(const QString& folder) {
     RemoveFolder(RestoreIncomingFolder(folder, false));
     RemoveFolder(RestoreHeldFolder(folder));
   }
-  return FinishPendingDeletion(folder);
+  return FinishPendingDeletion(folder) && FinishPendingBoundaryImport(folder);
 }

@@ -29,6 +29,7 @@
 #include "fFieldDetailsPage.h"
 #include "fFieldGrid.h"
 #include "fGridPage.h"
+#include "fMapPage.h"
 #include "fPicturesPage.h"
 #include "fSeedingPage.h"
 #include "pACRCommon.h"
@@ -126,6 +127,9 @@ TfrmFieldData::TfrmFieldData(TDM_FieldData& dataModule, QWidget* parent) : QWidg
   pictures->setContentsMargins(0, 0, 0, 0);
   pictures->addWidget(FPictures);
   pgctlMain->addTab(tsPictures, QStringLiteral("Pictures"));
+  FMap = new TMapPage(FDM);
+  FMap->setObjectName(QStringLiteral("tsMap"));
+  pgctlMain->addTab(FMap, QStringLiteral("Map"));
   splFieldList->addWidget(pgctlMain);
   splFieldList->setStretchFactor(1, 1);
   splFieldList->setSizes({kFieldListWidth, 796 - kFieldListWidth});

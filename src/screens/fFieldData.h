@@ -20,6 +20,7 @@ class TCropDetailsPage;
 class TCropHeader;
 class TDM_FieldData;
 class TFieldDetailsPage;
+class TMapPage;
 class TPicturesPage;
 
 class TfrmFieldData final : public QWidget, public IFieldDataScreen {
@@ -87,6 +88,7 @@ private:
   TCropHeader* FCropHeader;
   TCropDetailsPage* FCropDetails;
   TPicturesPage* FPictures;
+  TMapPage* FMap;
   std::array<TCommandPlace, kRecordKinds> FCommands;
   QString FPicturePath;
 };

@@ -133,6 +133,9 @@ void TfrmACRMain::BuildMenus() {
   mnuiRestore = utilities->addAction(QStringLiteral("Restore Database"));
   mnuiImportParadox = utilities->addAction(QStringLiteral("Import Paradox Database..."));
   utilities->addSeparator();
+  mnuiImportBoundaries = utilities->addAction(QStringLiteral("Import Field Boundaries..."));
+  mnuiExportBoundaries = utilities->addAction(QStringLiteral("Export Field Boundaries..."));
+  utilities->addSeparator();
   mnuiOptimize = utilities->addAction(QStringLiteral("&Optimize Databases"));
 
   QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));

@@ -45,6 +45,9 @@ struct TScreenCommands {
   // The list editor on the Lists submenu's item Index (0 = Chemicals, in menu order).
   std::function<bool(int index)> ShowListEditor;
   std::function<void()> ShowCalculator;
+  // Utilities: field boundaries read from a file into the database, and written to one.
+  std::function<void()> ImportFieldBoundaries;
+  std::function<void()> ExportFieldBoundaries;
 };
 
 // Hints show 10 ms after the pointer comes to rest and stay 5000 ms, application-wide.
@@ -108,6 +111,8 @@ public:
   QAction* mnuiBackup;
   QAction* mnuiRestore;
   QAction* mnuiImportParadox;
+  QAction* mnuiImportBoundaries;
+  QAction* mnuiExportBoundaries;
   QAction* mnuiOptimize;
   QAction* mnuiReportManager;
   QAction* mnuiAbout;

@@ -86,6 +86,12 @@ void TfrmACRMain::ConnectCommands() {
   connect(mnuiBackup, &QAction::triggered, this, &TfrmACRMain::BackupClick);
   connect(mnuiRestore, &QAction::triggered, this, &TfrmACRMain::RestoreClick);
   connect(mnuiImportParadox, &QAction::triggered, this, &TfrmACRMain::ImportParadoxClick);
+  connect(mnuiImportBoundaries, &QAction::triggered, this, [this] {
+    if (Screens.ImportFieldBoundaries) Screens.ImportFieldBoundaries();
+  });
+  connect(mnuiExportBoundaries, &QAction::triggered, this, [this] {
+    if (Screens.ExportFieldBoundaries) Screens.ExportFieldBoundaries();
+  });
   connect(mnuiOptimize, &QAction::triggered, this, &TfrmACRMain::OptimizeClick);
   connect(mnuiReportManager, &QAction::triggered, this, &TfrmACRMain::ReportManager1Click);
   connect(sbReports, &QAction::triggered, this, &TfrmACRMain::ReportManager1Click);

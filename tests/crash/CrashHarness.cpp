@@ -30,6 +30,7 @@
 #include "eRepair.h"
 #include "eTableFile.h"
 #include "pBackupRestore.h"
+#include "pBoundaryMatch.h"
 #include "pCommon.h"
 #include "pCommonDB.h"
 #include "pOptimize.h"
@@ -262,6 +263,17 @@ void PrepareUpgrade(const QString& app) {
   Require(QFile::remove(FindTableFile(GetCommonFolder(), QStringLiteral("WaterSourceList.db"))), "common table");
 }
 
+// A boundary file beside the farm: one field of the farm ("Keep me", in another letter
+// case) and one new field.
+void PrepareBoundaryImport(const QString& app) {
+  BuildFarm(app);
+  QFile file(QDir(app).filePath(QStringLiteral("Boundaries.geojson")));
+  Require(file.open(QIODevice::WriteOnly), "write the boundary file");
+  file.write(R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"Name":"KEEP ME"},"geometry":{"type":"Polygon","coordinates":[[[-97.5,49.5],[-97.49,49.5],[-97.49,49.51],[-97.5,49.51],[-97.5,49.5]]]}},
+{"type":"Feature","properties":{"Name":"New Field"},"geometry":{"type":"Polygon","coordinates":[[[-97.48,49.5],[-97.47,49.5],[-97.47,49.51],[-97.48,49.5]]]}}]})");
+}
+
 // A table whose index is gone behind its metadata: the repair rebuilds it.
 void PrepareOptimize(const QString& app) {
   BuildFarm(app);
@@ -334,6 +346,22 @@ bool RunUpgrade(const QString& app) {
   return OpenQuietly(s);
 }
 
+bool RunBoundaryImport(const QString& app) {
+  TSession s(app);
+  if (!OpenQuietly(s)) return false;
+  TBoundaryFile file;
+  QString error;
+  if (!ReadBoundaryFile(QDir(app).filePath(QStringLiteral("Boundaries.geojson")), file, error)) return false;
+  const std::vector<TFarmField> fields = ReadFarmFields(s.DM->dbFieldData);
+  QStringList skipped;
+  TBoundaryImport import = BuildBoundaryImport(
+      file, ProposeMatches(file, PreselectNameAttribute(file, fields), fields), fields, QStringLiteral("acres"), skipped);
+  if (import.Items.size() != 2) return false;
+  import.Imported = QDateTime(QDate(2024, 4, 30), QTime(8, 0));  // the same in every run
+  Arm();
+  return StoreBoundaryImport(s.DM->dbFieldData, s.DM->tblIDTable, import, error);
+}
+
 bool RunOptimize(const QString& app) {
   TSession s(app);
   if (!OpenQuietly(s)) return false;
@@ -352,6 +380,7 @@ const TCrashScenario kCrashScenarios[] = {
     {"RestoreBesideCatalogued", PrepareRestoreBeside, RunRestoreBeside, false},
     {"UpgradeCreatingTables", PrepareUpgrade, RunUpgrade, true},
     {"Optimize", PrepareOptimize, RunOptimize, false},
+    {"BoundaryImport", PrepareBoundaryImport, RunBoundaryImport, false},
 };
 const int kCrashScenarioCount = int(std::size(kCrashScenarios));
 
@@ -467,7 +496,10 @@ TInstallationState CheckInstallation(const QString& appFolder, QStringList& prob
       }
       const TTableFacts facts = ReadTable(file, checked);
       if (!facts.Problem.isEmpty()) problems << key + QLatin1Char('/') + name + QStringLiteral(": ") + facts.Problem;
-      state.Tables.insert(key + QLatin1Char('/') + name.toLower(), facts.Rows);
+      // The ID counter may move on without its IDs being used (IDs are never reused); it
+      // is checked for not being behind below, not compared.
+      if (name.compare(QLatin1String("IDTable.db"), Qt::CaseInsensitive) != 0)
+        state.Tables.insert(key + QLatin1Char('/') + name.toLower(), facts.Rows);
       if (checked) largest = std::max(largest, facts.LargestID);
     }
   };
@@ -481,7 +513,7 @@ TInstallationState CheckInstallation(const QString& appFolder, QStringList& prob
     }
     for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
       if (leftover.match(name).hasMatch() || name.startsWith(QLatin1String(".acr-")) ||
-          name == QLatin1String(kPendingDeletionFileName))
+          name == QLatin1String(kPendingDeletionFileName) || name == QLatin1String(kPendingBoundaryImportFileName))
         problems << it.key() + QStringLiteral(": left behind: ") + name;
     snapshot(it.key(), folder, TemplateTables());
   }

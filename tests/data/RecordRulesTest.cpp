@@ -114,12 +114,14 @@ protected:
     DM->FilterByCurrentField(DM->tblCrops);
     OtherCrop = AddCrop(QStringLiteral("Oats"));
     AddDetails(OtherCrop);
+    AddBoundary(Other);
     Field = AddField(QStringLiteral("Delete me"));
     DM->FilterByCurrentField(DM->tblCrops);
     for (TTable* t : {&DM->tblFieldComments, &DM->tblPictures, &DM->tblSummerFallowMachineOperation, &DM->tblPrecipitation}) {
       ASSERT_TRUE(t->Append());
       ASSERT_TRUE(t->Post());
     }
+    AddBoundary(Field);
     for (const char* crop : {"Wheat", "Barley"}) AddDetails(AddCrop(QLatin1String(crop)));
     Ui.Clear();
   }
@@ -136,12 +138,18 @@ protected:
         }
     }
   }
+  // FieldBoundaries.DB has no table object: a row by hand.
+  void AddBoundary(qint64 field) {
+    RawSql(FieldFile(QStringLiteral("FieldBoundaries.DB")),
+           QStringLiteral("INSERT INTO data(\"Boundary ID\", \"Field ID\") VALUES (%1, %1)").arg(field));
+  }
   static QStringList DetailFiles() {
     return {"SeedingMachineOperation.DB", "CropInsurance.DB", "Fertilization.DB", "ChemicalApplication.DB",
             "CropChecking.DB", "Pests.DB", "HarvestInformation.db", "Disposals.db"};
   }
   static QStringList FieldFiles() {
-    return {"FieldComments.DB", "FieldPictures.db", "SummerFallowMachineOperation.DB", "Precipitation.db"};
+    return {"FieldComments.DB", "FieldPictures.db", "SummerFallowMachineOperation.DB", "Precipitation.db",
+            "FieldBoundaries.DB"};
   }
   // Rows of every table that hang from Field, and rows of the other field.
   qint64 RowsOf(qint64 field) {
@@ -181,7 +189,7 @@ const QString kCropQuestion = QStringLiteral(
 
 TEST_F(DeletionTest, DeletingAFieldRemovesEverythingThatHangsFromItAndNothingElse) {
   const qint64 others = RowsOf(Other);
-  ASSERT_EQ(RowsOf(Field), 1 + 4 + 2 + 2 * 8);
+  ASSERT_EQ(RowsOf(Field), 1 + 5 + 2 + 2 * 8);
   ASSERT_TRUE(LocateField(Field));
   Ui.Answers = {TMsgAnswer::Yes};
   ASSERT_TRUE(DM->tblFields.Delete());

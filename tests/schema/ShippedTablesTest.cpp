@@ -182,6 +182,10 @@ const std::vector<TTableCase> kFieldTables = {
       {"Storage Location", C::AlphaAtLeast, 50}},
      {{"SI_CropID", "Crop ID"}}},
     {"Template", "Disposals.db", {{"Disposal ID", C::Id}, {"Crop ID", C::Id}}, {}},
+    {"Template", "FieldBoundaries.DB",
+     {{"Boundary ID", C::Id}, {"Field ID", C::Id}, {"Geometry", C::Memo}, {"Source", C::AlphaAtLeast, 120},
+      {"Imported", C::Stamp}, {"Area Hectares", C::Float}, {"Perimeter Metres", C::Float}},
+     {{"SI_FieldID", "Field ID"}}},
 };
 
 QString Folder(const TTableCase& c) {
@@ -303,7 +307,7 @@ TEST(ShippedFolders, TemplateHoldsTheFieldTablesAndTheListCopiesAndNothingElse) 
   expected.sort(Qt::CaseInsensitive);
   const QStringList found = QDir(TemplateFolder()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
   EXPECT_EQ(found, expected);
-  EXPECT_EQ(expected.size(), 14 + 16);
+  EXPECT_EQ(expected.size(), 15 + 16);
 }
 
 struct TRowSet {

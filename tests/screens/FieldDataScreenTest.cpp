@@ -46,7 +46,7 @@ TEST_F(TFieldDataScreenTest, OpensOnceAsAMaximizedChildWithoutCaptionButtons) {
   EXPECT_TRUE(QFileInfo(GetSettingsFolder()).isDir());
 
   EXPECT_EQ(Tabs(MainPages(screen)),
-            QStringList({"Field Details", "Crop Records", "Summer Fallow", "Precipitation", "Pictures"}));
+            QStringList({"Field Details", "Crop Records", "Summer Fallow", "Precipitation", "Pictures", "Map"}));
   EXPECT_EQ(Tabs(CropPages(screen)), QStringList({"Crop Details", "Seeding", "Crop Insurance", "Fertilizer",
                                                         "Chemical Application", "Crop Checking", "Pests", "Harvest"}));
   EXPECT_EQ(MainPages(screen)->currentWidget(), Control(screen, "tsFieldDetails"));

@@ -106,6 +106,7 @@ TEST_F(MainWindowTest, MenusAndShortcuts) {
   QStringList utilities;
   for (QAction* a : W->menuBar()->actions()[5]->menu()->actions()) utilities << a->text();
   EXPECT_EQ(utilities, QStringList({"&Backup Current Database", "Restore Database", "Import Paradox Database...", "",
+                                    "Import Field Boundaries...", "Export Field Boundaries...", "",
                                     "&Optimize Databases"}));
 }
 
