@@ -29,7 +29,7 @@ void TStartup::JoinScreens() {
   screens.LocateField = [dataModule, main = FMainWindow.get()](bool fromFirst, QString& field, QString& value) {
     LocateRecord(&dataModule->datFields, fromFirst, field, value, main);
   };
-  screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
+  screens.ShowListEditor = [dataModule](TListID list) { return ShowListEditor(*dataModule, list); };
   screens.ShowReportManager = [](const recReportParams& params) { return ShowReportManager(params); };
   // The desk calculator; its result is not used.
   screens.ShowCalculator = [main = FMainWindow.get()] {

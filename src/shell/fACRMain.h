@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "TScreenResNotice.h"
+#include "dLists.h"
 #include "dReportParams.h"
 #include "wFieldList.h"
 
@@ -40,8 +41,8 @@ struct TScreenCommands {
   // change the field and the value, which come back changed.
   std::function<void(bool fromFirst, QString& fieldName, QString& value)> LocateField;
   std::function<bool(const recReportParams&)> ShowReportManager;
-  // The list editor on the Lists submenu's item Index (0 = Chemicals, in menu order).
-  std::function<bool(int index)> ShowListEditor;
+  // The list editor on a list of the Lists submenu.
+  std::function<bool(TListID list)> ShowListEditor;
   std::function<void()> ShowCalculator;
 };
 
@@ -95,7 +96,7 @@ public:
   QAction* mnuiExportHtml;
   QAction* mnuiExit;
   QAction* mnuiFieldData;
-  QList<QAction*> mnuiLists;  // the Lists submenu, in menu order
+  QList<QAction*> mnuiLists;  // the Lists submenu, indexed by TListID
   QAction* mnuiDatabaseList;
   QAction* mnuiFindFirst;
   QAction* mnuiFindNext;
@@ -138,7 +139,7 @@ private:
   void ImportParadoxClick();
   void OptimizeClick();
   void ReportManager1Click();
-  void ListClick(int index);
+  void ListClick(TListID list);
   void DatabaseBoxCloseUp();
 
   TDM_FieldData* FDataModule = nullptr;
