@@ -87,12 +87,14 @@ protected:
     return rows;
   }
 
+  // Both structure runs of an upgrade; Log gathers their lines (each run replaces the file).
   bool Update() {
     const QString log = App(QStringLiteral("Old/UpdateLogFile.txt"));
-    const bool ok = UpdateDatabaseStructures(App(QStringLiteral("TblDef")), FieldFolder, log) &&
-                    UpdateDatabaseStructures(App(QStringLiteral("TblDefCommon")), CommonFolder, log);
+    if (!UpdateDatabaseStructures(App(QStringLiteral("TblDef")), FieldFolder, log)) return false;
     Log += ReadText(log);
-    return ok;
+    if (!UpdateDatabaseStructures(App(QStringLiteral("TblDefCommon")), CommonFolder, log)) return false;
+    Log += ReadText(log);
+    return true;
   }
 
   QString FieldFolder;
