@@ -64,8 +64,8 @@ bool PaintReport(const TReportDefinition& definition, const TReportCatalog& cata
     return false;
   }
   painter.setRenderHint(QPainter::Antialiasing);
-  const QSizeF page = PageSize(definition);
-  painter.setWindow(0, 0, int(page.width()), int(page.height()));
+  const QSizeF size = PageSize(definition);
+  painter.setWindow(0, 0, int(size.width()), int(size.height()));
   TRwPage page;
   bool first = true;
   while (renderer.NextPage(page)) {

@@ -177,18 +177,21 @@ TEST_F(ReadyReport, PesticideApplicationRecordShowsEveryElement) {
             {19002, "Dale Olsen", "AB-12345"});
   const QString text = Export("PesticideApplicationRecord.SRW");
   ExpectLines(text, {{"Pesticide Application Record"},
-                     {"Date", "Time", "Crop", "Product", "RUP", "Reg. No.", "Rate", "Total", "Area", "Applicator",
+                     {"Date", "Time", "Product", "RUP", "Reg. No.", "Rate", "Total", "Area", "Applicator",
                       "Cert. No.", "Target Pest", "REI Ends", "PHI Ends"},
                      {"Field: Hill Quarter, NE 14-33-2 W3"},
-                     {FormatValue("2024-07-15", kDateFormat), "07:30-09:15", "Canola", "Pounce 384EC", "RUP",
+                     {"Crop: Canola (2024)"},
+                     {FormatValue("2024-07-15", kDateFormat), "07:30-09:15", "Pounce 384EC", "RUP",
                       "PCP 23421", "0.1 L/ac", "16", "160 acres", "Dale Olsen", "AB-12345", "Flea beetle",
                       FormatValue("2024-07-16T21:15:00", kDateTimeFormat), FormatValue("2024-08-14", kDateFormat)},
                      {"Field: North Quarter"},
+                     {"Crop: Wheat (2023)"},
                      {"5/20/2023", "Roundup", "0.5 L/ac"},
+                     {"Crop: Canola (2024)"},
                      {"6/15/2024", "Liberty", "1.35 L/ac"},
                      {"Field: River Flat"},
-                     {"6/1/2024", "Axial"},
-                     {"Count", "4"}});
+                     {"Crop: Barley (2024)"},
+                     {"6/1/2024", "Axial"}});
   EXPECT_EQ(text.count("RUP"), 2);  // the title and the one restricted product
 }
 
