@@ -91,6 +91,8 @@ const TTableSetUp kTables[] = {
     {&D::tblWaterSourceList, "tblWaterSourceList", "WaterSourceList.db", cnCommon, 0, "", "", kNoMaster, "", true},
     {&D::tblFieldComments, "tblFieldComments", "FieldComments.DB", cnField, 0, "SI_FieldID", "", &D::datFields,
      "Field ID", false},
+    {&D::tblApplicatorsList, "tblApplicatorsList", "ApplicatorsList.DB", cnCommon, 0, "", "Applicator", kNoMaster, "",
+     true},
 };
 
 struct TSourceSetUp {
@@ -126,7 +128,12 @@ struct TListColumn {
 const TListColumn kChemicalsColumns[] = {{"Chemical", "Chemical", 20},
                                          {"Chemical Group", "Chemical Group", 10},
                                          {"CostPerUnit", "Cost Per Unit", 10},
-                                         {"DefaultUnits", "Default Units", 10}};
+                                         {"DefaultUnits", "Default Units", 10},
+                                         {"Registration Number", "Registration No.", 12},
+                                         {"Active Ingredients", "Active Ingredients", 20},
+                                         {"Restricted Use", "Restricted Use", 8},
+                                         {"REI Hours", "REI (hours)", 8},
+                                         {"PHI Days", "PHI (days)", 8}};
 const TListColumn kFertilizerTypeColumns[] = {
     {"Fertilizer Type", "Fertilizer Type", 20}, {"CostPerUnit", "Cost Per Unit", 10}, {"DefaultUnits", "Default Units", 10}};
 

@@ -69,6 +69,7 @@ public:
   TTable tblVolumePerAreaList;
   TTable tblWaterSourceList;
   TTable tblFieldComments;
+  TTable tblApplicatorsList;
 
   // Data sources.
   TDataSource datFields;
@@ -170,6 +171,7 @@ public:
   void tblStorageLocationListAfterInsert(TTable& table);
   void tblVolumePerAreaListAfterInsert(TTable& table);
   void tblWaterSourceListAfterInsert(TTable& table);
+  void tblApplicatorsListAfterInsert(TTable& table);
 
   // Insert guards: each abandons the insert silently after telling the user why.
   void tblCropsBeforeInsert(TTable& table);
@@ -193,6 +195,8 @@ public:
   void tblCropsBeforePost(TTable& table);
   void tblFertilizationBeforePost(TTable& table);
   void tblChemicalApplicationBeforePost(TTable& table);
+  // Asks before a harvest dated inside the pre-harvest interval of the crop's chemicals is stored.
+  void tblHarvestInformationBeforePost(TTable& table);
 
   // Deletion rules.
   void tblFieldsBeforeDelete(TTable& table);

@@ -276,6 +276,9 @@ void TSRW::BuildLayoutPage() {
   cbPageFooter = new QCheckBox(QStringLiteral("Page &footer (date printed and page number)"), tsLayout);
   cbPageFooter->setObjectName(QStringLiteral("cbPageFooter"));
   SetHint(cbPageFooter, QStringLiteral("Print the date and the page number at the foot of every page"));
+  cbLandscape = new QCheckBox(QStringLiteral("La&ndscape page (for wide reports)"), tsLayout);
+  cbLandscape->setObjectName(QStringLiteral("cbLandscape"));
+  SetHint(cbLandscape, QStringLiteral("Print across the long side of the page"));
 
   gridColumns = Grid(QStringLiteral("gridColumns"),
                      {QStringLiteral("Column"), QStringLiteral("Title"), QStringLiteral("Width (in)"), QStringLiteral("Format")},
@@ -322,6 +325,7 @@ void TSRW::BuildLayoutPage() {
   layout->addLayout(form);
   layout->addWidget(cbPageHeader);
   layout->addWidget(cbPageFooter);
+  layout->addWidget(cbLandscape);
   auto* columnsBox = GridBox(QStringLiteral("Columns"), gridColumns, addColumn, removeColumn, tsLayout);
   static_cast<QBoxLayout*>(columnsBox->layout()->itemAt(1)->layout())->insertWidget(2, fromSearch);
   layout->addWidget(columnsBox, 2);
@@ -676,6 +680,7 @@ void TSRW::FillPages() {
   edtTitle->setText(d.Title);
   cbPageHeader->setChecked(d.PageHeader);
   cbPageFooter->setChecked(d.PageFooter);
+  cbLandscape->setChecked(d.Landscape);
   gridColumns->setRowCount(0);
   for (const TRwColumn& c : d.Columns) {
     const int row = AddRow(gridColumns);
@@ -723,6 +728,7 @@ void TSRW::CollectPages() {
   d.Title = edtTitle->text();
   d.PageHeader = cbPageHeader->isChecked();
   d.PageFooter = cbPageFooter->isChecked();
+  d.Landscape = cbLandscape->isChecked();
   d.Columns.clear();
   for (int r = 0; r < gridColumns->rowCount(); ++r) {
     bool ok = false;

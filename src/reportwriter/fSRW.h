@@ -88,6 +88,7 @@ public:
   QTableWidget* gridTotals;    // Column, Total
   QCheckBox* cbPageHeader;
   QCheckBox* cbPageFooter;
+  QCheckBox* cbLandscape;
   TReportPreview* rwPreview;
   QPlainTextEdit* memSql;
   QCheckBox* cbEditedSql;

@@ -119,6 +119,7 @@ QString ReportToText(const TReportDefinition& d) {
     text += Line(QStringLiteral("column"), {c.Name, c.Title, QString::number(c.Width, 'g', 6), c.Format});
   for (const TRwGroup& g : d.Groups) text += Line(QStringLiteral("group"), {g.Column, g.Caption});
   for (const TRwTotal& t : d.Totals) text += Line(QStringLiteral("total"), {t.Column, AggregateKeyword(t.Kind)});
+  if (d.Landscape) text += Line(QStringLiteral("landscape"), {Flag(d.Landscape)});
   text += Line(QStringLiteral("pageheader"), {Flag(d.PageHeader)});
   text += Line(QStringLiteral("pagefooter"), {Flag(d.PageFooter)});
   return text + kEnd + u'\n';
@@ -182,6 +183,7 @@ bool ReportFromText(const QString& text, TReportDefinition& definition, QString&
          TRwTotal t{v[0], TAggregate::Sum};
          return AggregateFromKeyword(v[1], t.Kind) && t.Kind != TAggregate::None && (d.Totals << t, true);
        }}},
+      {QStringLiteral("landscape"), {1, [&](const QStringList& v) { return ParseFlag(v[0], d.Landscape); }}},
       {QStringLiteral("pageheader"), {1, [&](const QStringList& v) { return ParseFlag(v[0], d.PageHeader); }}},
       {QStringLiteral("pagefooter"), {1, [&](const QStringList& v) { return ParseFlag(v[0], d.PageFooter); }}},
   };

@@ -154,7 +154,8 @@ void TReportPreview::SetZoom(double zoom) {
 
 QImage TReportPreview::PageImage(int number, double zoom) {
   if (!FRenderer || !LayOutTo(number)) return QImage();
-  QImage image(int(kPageWidth * zoom), int(kPageHeight * zoom), QImage::Format_RGB32);
+  const QSizeF size = PageSize(*FDefinition);
+  QImage image(int(size.width() * zoom), int(size.height() * zoom), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -27,30 +27,6 @@ namespace {
 const QString kSource = QStringLiteral("frmListEditor");
 QPointer<TfrmListEditor> gEditor;
 
-struct TListChoice {
-  TTable TDM_FieldData::*Table;
-  const char* Caption;
-};
-
-const TListChoice kLists[] = {
-    {&TDM_FieldData::tblChemicalsList, "Chemicals List"},
-    {&TDM_FieldData::tblCropStageList, "Crop Stage List"},
-    {&TDM_FieldData::tblVarietyList, "Crop Variety List"},
-    {&TDM_FieldData::tblCropList, "Crops List"},
-    {&TDM_FieldData::tblDirectionSeededList, "Direction Seeded List"},
-    {&TDM_FieldData::tblFertilizationMethodList, "Fertilization Method List"},
-    {&TDM_FieldData::tblFertilizerTypeList, "Fertilizer Type List"},
-    {&TDM_FieldData::tblFieldSizeUnitsList, "Field Size Units List"},
-    {&TDM_FieldData::tblMachineOperationList, "Machine Operation List"},
-    {&TDM_FieldData::tblPestsList, "Pest Species List"},
-    {&TDM_FieldData::tblRateUnitsList, "Rate Units List"},
-    {&TDM_FieldData::tblStorageLocationList, "Storage Location List"},
-    {&TDM_FieldData::tblTypeOfCoverageList, "Types of Coverage List"},
-    {&TDM_FieldData::tblVolumePerAreaList, "Volume Units List"},
-    {&TDM_FieldData::tblWaterSourceList, "Water Source List"},
-    {&TDM_FieldData::tblWeightUnitsList, "Weight Units List"},
-};
-
 // The two lists whose Default Units are picked from the Rate Units list.
 bool IsPricedList(const TTable& table) {
   const QString name = table.TableName().toUpper();
@@ -203,13 +179,7 @@ bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString&
   }
 }
 
-int ListCount() { return int(std::size(kLists)); }
-
-TTable& ListTable(TDM_FieldData& dataModule, int index) { return dataModule.*(kLists[index].Table); }
-
-QString ListCaption(int index) { return QString::fromLatin1(kLists[index].Caption); }
-
-bool ShowListEditor(TDM_FieldData& dataModule, int index) {
-  if (index < 0 || index >= ListCount()) return false;
-  return ShowListEditor(dataModule, ListTable(dataModule, index), ListCaption(index));
+bool ShowListEditor(TDM_FieldData& dataModule, TListID list) {
+  if (int(list) < 0 || int(list) >= kListCount) return false;
+  return ShowListEditor(dataModule, ListTable(dataModule, list), ListCaption(list));
 }

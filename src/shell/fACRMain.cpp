@@ -1,5 +1,7 @@
 #include "fACRMain.h"
 
+#include <iterator>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,13 +41,16 @@ public:
   using QProxyStyle::polish;
 };
 
-// The lists of the Edit menu: item caption (the list's own caption and table come with the list editor).
+// The lists of the Edit menu, in TListID order: item caption (the list's own caption and
+// table come with the list editor).
 const char* const kListItems[] = {
-    "&Chemicals...",     "C&rop Stage...",       "Cr&op Variety...",    "Cro&ps...",
-    "&Direction Seeded...", "&Fertilization Method...", "F&ertilizer Type...", "F&ield Size Units...",
-    "&Machine Operation...", "Pe&st Species...",   "R&ate Units...",      "Stora&ge Location...",
-    "&Type of Coverage...", "&Volume Units...",    "&Water Source",       "Weig&ht Units...",
+    "Applicators...",       "&Chemicals...",       "C&rop Stage...",      "Cr&op Variety...",
+    "Cro&ps...",            "&Direction Seeded...", "&Fertilization Method...", "F&ertilizer Type...",
+    "F&ield Size Units...", "&Machine Operation...", "Pe&st Species...",   "R&ate Units...",
+    "Stora&ge Location...", "&Type of Coverage...", "&Volume Units...",   "&Water Source",
+    "Weig&ht Units...",
 };
+static_assert(std::size(kListItems) == kListCount);
 
 // Runs Steps and then Finally, also when Steps throws.
 template <typename F, typename G>

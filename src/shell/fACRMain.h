@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "TScreenResNotice.h"
+#include "dLists.h"
 #include "dReportParams.h"
 #include "wFieldList.h"
 
@@ -42,8 +43,8 @@ struct TScreenCommands {
   std::function<bool(const recReportParams&)> ShowReportManager;
   // Closes the report writer; false when the user keeps an unsaved report open.
   std::function<bool()> CloseReportWriter;
-  // The list editor on the Lists submenu's item Index (0 = Chemicals, in menu order).
-  std::function<bool(int index)> ShowListEditor;
+  // The list editor on a list of the Lists submenu.
+  std::function<bool(TListID list)> ShowListEditor;
   std::function<void()> ShowCalculator;
   // Utilities: field boundaries read from a file into the database, and written to one.
   std::function<void()> ImportFieldBoundaries;
@@ -100,7 +101,7 @@ public:
   QAction* mnuiExportHtml;
   QAction* mnuiExit;
   QAction* mnuiFieldData;
-  QList<QAction*> mnuiLists;  // the Lists submenu, in menu order
+  QList<QAction*> mnuiLists;  // the Lists submenu, indexed by TListID
   QAction* mnuiDatabaseList;
   QAction* mnuiFindFirst;
   QAction* mnuiFindNext;
@@ -145,7 +146,7 @@ private:
   void ImportParadoxClick();
   void OptimizeClick();
   void ReportManager1Click();
-  void ListClick(int index);
+  void ListClick(TListID list);
   void DatabaseBoxCloseUp();
 
   TDM_FieldData* FDataModule = nullptr;

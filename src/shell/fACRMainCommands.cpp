@@ -67,7 +67,7 @@ void TfrmACRMain::ConnectCommands() {
   connect(sbExit, &QAction::triggered, this, &QWidget::close);
   connect(mnuiFieldData, &QAction::triggered, this, &TfrmACRMain::FieldData1Click);
   for (int i = 0; i < mnuiLists.size(); ++i)
-    connect(mnuiLists[i], &QAction::triggered, this, [this, i] { ListClick(i); });
+    connect(mnuiLists[i], &QAction::triggered, this, [this, i] { ListClick(TListID(i)); });
   connect(mnuiFindFirst, &QAction::triggered, this, [this] { FindClick(true); });
   connect(mnuiFindNext, &QAction::triggered, this, [this] { FindClick(false); });
   connect(mnuiLicence, &QAction::triggered, this, [this] {
@@ -193,9 +193,9 @@ void TfrmACRMain::ReportManager1Click() {
     LogError(QStringLiteral("Error: cannot initialize the Report Manager."), QStringLiteral("frmReportManager"));
 }
 
-void TfrmACRMain::ListClick(int index) {
+void TfrmACRMain::ListClick(TListID list) {
   if (Screens.ShowListEditor)
-    Screens.ShowListEditor(index);
+    Screens.ShowListEditor(list);
   else
     LogError(QStringLiteral("Error: cannot initialize the List Editor."), QStringLiteral("frmListEditor"));
 }

@@ -160,7 +160,7 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   const TTable* t = Table();
   const int fi = FieldIndex(index.column());
-  if (FReadOnly || !t || !t->Active() || t->ReadOnly() || fi < 0) return f;
+  if (FReadOnly || !t || !t->Active() || t->ReadOnly() || fi < 0 || FShown.value(index.column()).ReadOnly) return f;
   const TField& field = t->Fields(fi);
   if (!field.ReadOnly() && field.DataType() != TFieldType::ftAutoInc) f |= Qt::ItemIsEditable;
   return f;

@@ -18,6 +18,7 @@ struct TDBGridColumn {
   QString FieldName;
   int Width = 0;
   QString Title;
+  bool ReadOnly = false;  // shown only: a value the program works out
 };
 
 // Rows are the rows of the table's view, read through TTable::ViewValue only when asked

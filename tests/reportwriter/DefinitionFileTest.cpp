@@ -42,6 +42,19 @@ TEST(ReportFile, EveryPartSurvivesSavingAndOpening) {
   EXPECT_EQ(text.count(QChar(0x0a)), 17);
 }
 
+// Only a landscape report names its page turn, so portrait files read as before.
+TEST(ReportFile, LandscapeIsWrittenOnlyWhenSet) {
+  TReportDefinition wide = Sample();
+  wide.Landscape = true;
+  EXPECT_FALSE(ReportToText(Sample()).contains("landscape"));
+  const QString text = ReportToText(wide);
+  EXPECT_TRUE(text.contains("\nlandscape\t1\n"));
+  TReportDefinition read;
+  QString error;
+  ASSERT_TRUE(ReportFromText(text, read, error)) << error.toStdString();
+  EXPECT_EQ(read, wide);
+}
+
 struct TBadFileCase {
   const char* Name;
   QByteArray Bytes;

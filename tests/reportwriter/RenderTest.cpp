@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -69,6 +70,20 @@ TEST_F(ReportOutput, PdfShowsGroupsTheirTotalsAndTheReportTotal) {
     at = found + part.size();
   }
   EXPECT_FALSE(text.contains("Home Field"));  // a field without crops has no row in an inner link
+}
+
+// A landscape report is printed across the long side of letter paper.
+TEST_F(ReportOutput, LandscapePagesLieOnTheirSide) {
+  TReportDefinition d = CropsByField();
+  d.Landscape = true;
+  const QString pdf = Out.filePath("wide.pdf");
+  QString error;
+  ASSERT_TRUE(ExportPdf(d, Catalog, pdf, error)) << error.toStdString();
+  QProcess info;
+  info.start("pdfinfo", {pdf});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size: +792 x 612 pts")));
+  EXPECT_TRUE(PdfText(pdf).contains("Field: North Quarter"));
 }
 
 TEST_F(ReportOutput, LongReportsRepeatThePageHeaderAndNumberThePages) {

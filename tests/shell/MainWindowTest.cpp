@@ -101,8 +101,10 @@ TEST_F(MainWindowTest, MenusAndShortcuts) {
   EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Search", "&View", "&Options", "&Utilities", "&Reports", "&Help"}));
   EXPECT_EQ(W->mnuiFindFirst->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_EQ(W->mnuiFindNext->shortcut(), QKeySequence(Qt::Key_F3));
-  EXPECT_EQ(W->mnuiLists.size(), 16);
-  EXPECT_EQ(W->mnuiLists[14]->text(), "&Water Source");
+  EXPECT_EQ(W->mnuiLists.size(), kListCount);
+  EXPECT_EQ(W->mnuiLists[int(TListID::Applicators)]->text(), "Applicators...");
+  EXPECT_EQ(W->mnuiLists[int(TListID::Chemicals)]->text(), "&Chemicals...");
+  EXPECT_EQ(W->mnuiLists[int(TListID::WaterSource)]->text(), "&Water Source");
   QStringList utilities;
   for (QAction* a : W->menuBar()->actions()[5]->menu()->actions()) utilities << a->text();
   EXPECT_EQ(utilities, QStringList({"&Backup Current Database", "Restore Database", "Import Paradox Database...", "",
@@ -156,8 +158,8 @@ TEST_P(MainWindowCommand, ReachesItsWork) {
     joins << "join:Reports:" + QString::number(p.ReportsTable != nullptr);
     return true;
   };
-  s.ShowListEditor = [&joins](int index) {
-    joins << "join:List" + QString::number(index);
+  s.ShowListEditor = [&joins](TListID list) {
+    joins << "join:List" + QString::number(int(list));
     return true;
   };
   s.ShowCalculator = [&joins] { joins << "join:Calculator"; };
@@ -202,14 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindowTest, ListsSubmenuOpensEachListInMenuOrder) {
-  QList<int> opened;
-  W->Screens.ShowListEditor = [&opened](int index) {
-    opened << index;
+  QList<TListID> opened;
+  W->Screens.ShowListEditor = [&opened](TListID list) {
+    opened << list;
     return true;
   };
   for (QAction* item : W->mnuiLists) item->trigger();
-  QList<int> expected;
-  for (int i = 0; i < 16; ++i) expected << i;
+  QList<TListID> expected;
+  for (int i = 0; i < kListCount; ++i) expected << TListID(i);
   EXPECT_EQ(opened, expected);
 }
 
