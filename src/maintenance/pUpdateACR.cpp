@@ -11,6 +11,7 @@
 #include "eTable.h"
 #include "eTransaction.h"
 #include "pACRCommon.h"
+#include "pAppFolderSetup.h"
 #include "pBackupRestore.h"
 #include "pCommonDB.h"
 #include "pCopyTableData.h"
@@ -103,7 +104,7 @@ bool UpdateSeedingDateStrings(const QString& databasePath) {
 }
 
 bool UpdateNewLists(const QString& databasePath) {
-  const QString templateFile = GetCommonFolder() + QStringLiteral("/EmptyACRTables.zip");
+  const QString templateFile = GetEmptyTablesArchive();
   const QString scratch = GetTempListsFolder();
   // Without a real scratch folder nothing is deleted: the mask would name the working folder.
   if (scratch.isEmpty() || !DeleteFilesByMask(scratch + QStringLiteral("*.*"))) {
@@ -223,8 +224,8 @@ bool UpgradeDatabase(TDM_FieldData& dataModule, const QString& description, cons
     // Structure changes need the tables closed; both callers open them again afterwards.
     SetTablesActive(dataModule, 0, false);
 
-    if (!UpdateDatabaseStructures(GetAppFolder() + QStringLiteral("/TblDef"), databasePath, log.FileName) ||
-        !UpdateDatabaseStructures(GetAppFolder() + QStringLiteral("/TblDefCommon"), GetCommonFolder(),
+    if (!UpdateDatabaseStructures(GetShippedFolder() + QStringLiteral("/TblDef"), databasePath, log.FileName) ||
+        !UpdateDatabaseStructures(GetCommonTableDefinitionsFolder(), GetCommonFolder(),
                                   log.FileName)) {
       LogError(QStringLiteral("Error updating tables.") + kSupport, kSource);
     } else if (UpdateSeedingDateStrings(databasePath)) {
@@ -235,6 +236,9 @@ bool UpgradeDatabase(TDM_FieldData& dataModule, const QString& description, cons
           AddLogLine(log, QStringLiteral("Error 106A: cannot update the common tables."));
         } else {
           AddLogLine(log, QStringLiteral("Successfully completed updating the common tables."));
+          // A newer program's ready reports reach a user's own folder; files there are kept.
+          if (!CopyMissingFiles(GetShippedFolder() + QStringLiteral("/Reports"), GetAppFolder() + QStringLiteral("/Reports")))
+            AddLogLine(log, QStringLiteral("ERROR updating the ready reports."));
           if (UpdateMaxID(folder, GetCommonFolder(), QStringLiteral("IDTable.db"), QStringLiteral("ID"))) {
             if (dataModule.tblIDTable.Active()) dataModule.tblIDTable.Refresh();
             AddLogLine(log, QStringLiteral("Successfully completed updating the max ID."));
