@@ -5,7 +5,7 @@
 
 set(ACR_PACKAGE_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
 set(ACR_PACKAGE_ID org.acreline.Acreline)
-set(ACR_PACKAGE_MAINTAINER "Acreline <support@acreline.org>" CACHE STRING "Maintainer of the Debian package")
+set(ACR_PACKAGE_MAINTAINER "Norvale <support@norvale.example>")
 set(_dist ${PROJECT_SOURCE_DIR}/dist)
 set(_out ${CMAKE_BINARY_DIR}/package-files)
 file(MAKE_DIRECTORY ${_out})

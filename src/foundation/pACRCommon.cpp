@@ -74,7 +74,6 @@ QString AddTrailingBackslash(const QString& path) {
 QString GetCommonFolder() { return AppSubfolder("Common"); }
 QString GetLocalFolder() { return AppSubfolder("Local"); }
 QString GetUpdateCommonTablesFolder() { return ShippedEntry("UpdateCommonTables"); }
-QString GetCommonTableDefinitionsFolder() { return ShippedEntry("TblDefCommon"); }
 QString GetSettingsFolder() { return AppSubfolder("Settings"); }
 QString GetGridSettingsFile() { return AddTrailingBackslash(GetSettingsFolder()) + kGridSettingsFileName; }
 

@@ -46,8 +46,7 @@ QString AddTrailingBackslash(const QString& path);
 // Subfolders that are never created here; without a trailing "/".
 QString GetCommonFolder();
 QString GetLocalFolder();
-QString GetUpdateCommonTablesFolder();       // in the shipped folder
-QString GetCommonTableDefinitionsFolder();   // TblDefCommon, in the shipped folder
+QString GetUpdateCommonTablesFolder();  // in the shipped folder
 QString GetSettingsFolder();
 QString GetGridSettingsFile();  // ACRGrid.ini in the Settings folder
 

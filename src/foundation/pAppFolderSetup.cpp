@@ -9,18 +9,8 @@
 
 namespace {
 
-// The shipped folder Name copied whole into the application folder, unless it is there.
-bool CopyFolderOnce(const QString& name) {
-  const QString from = AddTrailingBackslash(GetShippedFolder()) + name;
-  const QString to = AddTrailingBackslash(GetAppFolder()) + name;
-  if (QFileInfo::exists(to) || !QFileInfo(from).isDir()) return true;
-  const QString scratch = to + QStringLiteral(".partial");
-  QDir(scratch).removeRecursively();
-  return CopyMissingFiles(from, scratch) && QDir().rename(scratch, to);
-}
-
-}  // namespace
-
+// Copies each plain file of From that To lacks into To (made when missing); true when From is
+// missing.
 bool CopyMissingFiles(const QString& from, const QString& to) {
   const QDir source(from);
   if (!source.exists()) return true;
@@ -35,11 +25,24 @@ bool CopyMissingFiles(const QString& from, const QString& to) {
   return true;
 }
 
+QString Shipped(const char* name) { return AddTrailingBackslash(GetShippedFolder()) + QLatin1String(name); }
+QString Own(const char* name) { return AddTrailingBackslash(GetAppFolder()) + QLatin1String(name); }
+
+// The shipped folder Name copied whole into the application folder, unless it is there.
+bool CopyFolderOnce(const char* name) {
+  if (QFileInfo::exists(Own(name)) || !QFileInfo(Shipped(name)).isDir()) return true;
+  const QString scratch = Own(name) + QStringLiteral(".partial");
+  QDir(scratch).removeRecursively();
+  return CopyMissingFiles(Shipped(name), scratch) && QDir().rename(scratch, Own(name));
+}
+
+}  // namespace
+
 bool PrepareAppFolder() {
   const QString folder = GetAppFolder();
   if (QDir::cleanPath(folder) == QDir::cleanPath(GetShippedFolder())) return true;
-  bool ready = QDir().mkpath(folder);
-  for (const char* name : {"Common", "Local", "Reports"}) ready = ready && CopyFolderOnce(QLatin1String(name));
+  const bool ready = QDir().mkpath(folder) && CopyFolderOnce("Common") && CopyFolderOnce("Local") &&
+                     CopyMissingFiles(Shipped("Reports"), Own("Reports"));
   if (!ready)
     LogError(QStringLiteral("Error: cannot prepare the application folder: ") + folder +
                  QStringLiteral("\r\nPlease contact Norvale for support."),

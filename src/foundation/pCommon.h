@@ -1,6 +1,6 @@
-// The foundation services in one include: folders and settings, the application folder's setup, the error log,
-// archives, file utilities and durable file steps, ini files, shared exceptions and the
-// user-interaction seam.
+// The foundation services in one include: folders and settings, the application folder's
+// setup, the error log, archives, file utilities and durable file steps, ini files, shared
+// exceptions and the user-interaction seam.
 #pragma once
 
 #include "pACRCommon.h"

@@ -11,7 +11,6 @@
 #include "eTable.h"
 #include "eTransaction.h"
 #include "pACRCommon.h"
-#include "pAppFolderSetup.h"
 #include "pBackupRestore.h"
 #include "pCommonDB.h"
 #include "pCopyTableData.h"
@@ -225,7 +224,7 @@ bool UpgradeDatabase(TDM_FieldData& dataModule, const QString& description, cons
     SetTablesActive(dataModule, 0, false);
 
     if (!UpdateDatabaseStructures(GetShippedFolder() + QStringLiteral("/TblDef"), databasePath, log.FileName) ||
-        !UpdateDatabaseStructures(GetCommonTableDefinitionsFolder(), GetCommonFolder(),
+        !UpdateDatabaseStructures(GetShippedFolder() + QStringLiteral("/TblDefCommon"), GetCommonFolder(),
                                   log.FileName)) {
       LogError(QStringLiteral("Error updating tables.") + kSupport, kSource);
     } else if (UpdateSeedingDateStrings(databasePath)) {
@@ -236,9 +235,6 @@ bool UpgradeDatabase(TDM_FieldData& dataModule, const QString& description, cons
           AddLogLine(log, QStringLiteral("Error 106A: cannot update the common tables."));
         } else {
           AddLogLine(log, QStringLiteral("Successfully completed updating the common tables."));
-          // A newer program's ready reports reach a user's own folder; files there are kept.
-          if (!CopyMissingFiles(GetShippedFolder() + QStringLiteral("/Reports"), GetAppFolder() + QStringLiteral("/Reports")))
-            AddLogLine(log, QStringLiteral("ERROR updating the ready reports."));
           if (UpdateMaxID(folder, GetCommonFolder(), QStringLiteral("IDTable.db"), QStringLiteral("ID"))) {
             if (dataModule.tblIDTable.Active()) dataModule.tblIDTable.Refresh();
             AddLogLine(log, QStringLiteral("Successfully completed updating the max ID."));

@@ -102,10 +102,10 @@ TEST_F(AppFolderSetup, LaterStartsKeepTheUsersFilesAndRedoACopyCutShort) {
   EXPECT_FALSE(QFileInfo::exists(Data("Local/Half.db")));
   EXPECT_FALSE(QFileInfo::exists(Data("Local.partial")));
 
-  // Newer shipped files reach the user's folder; the user's own are never replaced.
+  // A newer program's ready reports reach the user's folder; the user's own are never replaced.
   ASSERT_TRUE(WriteBytes(Data("Reports/A.SRW"), "changed by the user"));
   ASSERT_TRUE(WriteBytes(Shipped("Reports/B.SRW"), "new"));
-  ASSERT_TRUE(CopyMissingFiles(Shipped("Reports"), Data("Reports")));
+  ASSERT_TRUE(PrepareAppFolder());
   EXPECT_EQ(ReadBytes(Data("Reports/A.SRW")), "changed by the user");
   EXPECT_EQ(ReadBytes(Data("Reports/B.SRW")), "new");
 }
