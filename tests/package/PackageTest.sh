@@ -24,7 +24,6 @@ if [ "$mode" = build ]; then
   (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; fail "cpack"; }
   rm -rf "$out/_CPack_Packages"
   deb=$(the_package)
-  version=$(sed -n 's/^CPACK_PACKAGE_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
   arch=$(dpkg --print-architecture)
   [ "$(basename "$deb")" = "acreline_$(dpkg-deb -f "$deb" Version)_$arch.deb" ] || fail "package name $(basename "$deb")"
   echo "built $deb"
@@ -47,7 +46,7 @@ if [ "$mode" = contents ]; then
            ./usr/share/man/man1/acreline.1.gz ./usr/share/doc/acreline/copyright ./usr/share/doc/acreline/changelog.gz; do
     grep -qxF "$f" <<<"$listing" || fail "the package lacks $f"
   done
-  grep -q '^\./usr/share/acreline/Common/.*\.db$' -i <<<"$listing" || fail "the package lacks the common tables"
+  grep -qi '^\./usr/share/acreline/Common/.*\.db$' <<<"$listing" || fail "the package lacks the common tables"
   # Nothing of a build or a run: no journals, settings, logs or databases.
   if grep -Ei 'journal$|-wal$|ACR_Settings\.ini|ErrorLog\.txt|/Database_' <<<"$listing"; then fail "stray files"; fi
   grep -q ' \./usr/bin/acreline -> \.\./lib/acreline/Acreline$' <<<"$full" || fail "the launcher is not a relative link"
