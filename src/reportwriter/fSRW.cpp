@@ -596,7 +596,7 @@ void TSRW::mnuiExportCsvClick() {
 }
 
 void TSRW::mnuiHelpClick() {
-  const QString guide = GetAppFolder() + u'/' + HelpFile;
+  const QString guide = GetShippedFolder() + u'/' + HelpFile;
   if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
     ReportError(QStringLiteral("the guide \"%1\" cannot be shown.").arg(guide));
 }

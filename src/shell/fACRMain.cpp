@@ -234,8 +234,7 @@ void TfrmACRMain::ShowInDatabaseBox(const QString& text) {
   cboDatabase->setCurrentIndex(index);
 }
 
-void TfrmACRMain::ViewTextFile(const QString& fileName, const QString& errorText, const QString& missingText) {
-  const QString file = AddTrailingBackslash(GetAppFolder()) + fileName;
+void TfrmACRMain::ViewTextFile(const QString& file, const QString& errorText, const QString& missingText) {
   if (!QFileInfo::exists(file)) {
     InformationBox(missingText + file + QStringLiteral(" does not exist."));
     return;

@@ -83,9 +83,9 @@ public:
   QString SearchFieldName;
   QString SearchValue;
 
-  // Opens License.txt, Readme.txt or ErrorLog.txt of the application folder in the
+  // Opens File (License.txt, Readme.txt or ErrorLog.txt) in the
   // desktop's text viewer; a missing file is named in an information box.
-  void ViewTextFile(const QString& fileName, const QString& errorText, const QString& missingText);
+  void ViewTextFile(const QString& file, const QString& errorText, const QString& missingText);
 
   QMdiArea* mdiArea;
   QToolBar* tbMain;

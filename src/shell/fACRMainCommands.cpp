@@ -71,15 +71,15 @@ void TfrmACRMain::ConnectCommands() {
   connect(mnuiFindFirst, &QAction::triggered, this, [this] { FindClick(true); });
   connect(mnuiFindNext, &QAction::triggered, this, [this] { FindClick(false); });
   connect(mnuiLicence, &QAction::triggered, this, [this] {
-    ViewTextFile(kLicenseFileName, QStringLiteral("Error: cannot display the Software License file: "),
+    ViewTextFile(GetLicenseFile(), QStringLiteral("Error: cannot display the Software License file: "),
                  QStringLiteral("The Software License file: "));
   });
   connect(mnuiReadMe, &QAction::triggered, this, [this] {
-    ViewTextFile(kReadmeFileName, QStringLiteral("Error: cannot display the ReadMe file: "),
+    ViewTextFile(GetReadmeFile(), QStringLiteral("Error: cannot display the ReadMe file: "),
                  QStringLiteral("The ReadMe file: "));
   });
   connect(mnuiErrorLog, &QAction::triggered, this, [this] {
-    ViewTextFile(kErrorLogFileName, QStringLiteral("Error: cannot display the Error Log file: "),
+    ViewTextFile(GetErrorLogFile(), QStringLiteral("Error: cannot display the Error Log file: "),
                  QStringLiteral("The Error Log file: "));
   });
   connect(mnuiResetGrid, &QAction::triggered, this, &TfrmACRMain::ResetGridClick);
