@@ -1,9 +1,9 @@
 #include "fListEditor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -89,6 +89,7 @@ TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, con
   dbgList = new TDBGrid(gbList);
   dbgList->setObjectName(QStringLiteral("dbgList"));
   dbgList->setWordWrap(true);
+  dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);  // rows grow to fit wrapped text
   dbgList->setShowGrid(true);
   SetHint(dbgList, caption);
   dblcRateUnits = new TDBLookupCombo(gbList);
@@ -181,9 +182,9 @@ void TfrmListEditor::StorePendingRecord() {
   }
 }
 
-void TfrmListEditor::closeEvent(QCloseEvent* event) {
+void TfrmListEditor::reject() {
   StorePendingRecord();
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption) {
