@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMdiArea>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "WidgetBenchmarkMain.h"
@@ -57,8 +58,12 @@ void MoveField(benchmark::State& state) {
   if (!ShowFieldDataScreen(area.get(), dm)) state.SkipWithError("the screen did not open");
   TfrmFieldData* screen = frmFieldData();
   // The busiest page: a crop grid with its crop header and the page area.
-  screen->pgctlMain->setCurrentWidget(screen->tsCropRecords);
-  screen->pgctlCropRecords->setCurrentWidget(screen->tsFertilizer);
+  const auto show = [screen](const char* pages, const char* page) {
+    screen->findChild<QTabWidget*>(QString::fromLatin1(pages))
+        ->setCurrentWidget(screen->findChild<QWidget*>(QString::fromLatin1(page)));
+  };
+  show("pgctlMain", "tsCropRecords");
+  show("pgctlCropRecords", "tsFertilizer");
   area->repaint();
   TTable* const details[] = {&dm.tblCrops,          &dm.tblFieldComments,  &dm.tblSummerFallowMachineOperation,
                              &dm.tblPrecipitation,  &dm.tblPictures,       &dm.tblSeedingMachineOperation,

@@ -13,7 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -24,17 +24,19 @@
 
 #include "dFieldData.h"
 #include "eTable.h"
+#include "fCropDetailsPage.h"
+#include "fCropHeader.h"
+#include "fFieldDetailsPage.h"
 #include "fFieldGrid.h"
+#include "fGridPage.h"
 #include "fPicturesPage.h"
+#include "fSeedingPage.h"
 #include "pACRCommon.h"
 #include "pCommonDB.h"
 #include "pErrorLog.h"
 #include "pUserInterface.h"
 #include "wAccessible.h"
-#include "wDBControls.h"
 #include "wDBGrid.h"
-#include "wDBDateEdit.h"
-#include "wDBLookupCombo.h"
 #include "wDBNavigator.h"
 #include "wDataLink.h"
 #include "wDialogSetup.h"
@@ -62,6 +64,10 @@ QToolButton* StripButton(const QString& name, const QString& text, QStyle::Stand
   button->setFixedSize(25, 25);
   SetHint(button, hint);
   return button;
+}
+
+bool IsEditing(const TTable& table) {
+  return table.State() == TTableState::dsEdit || table.State() == TTableState::dsInsert;
 }
 
 // Enter moves on except in grids, their cell editors and memos.
@@ -101,21 +107,39 @@ TfrmFieldData::TfrmFieldData(TDM_FieldData& dataModule, QWidget* parent) : QWidg
   pgctlMain = new QTabWidget(splFieldList);
   pgctlMain->setObjectName(QStringLiteral("pgctlMain"));
   pgctlMain->tabBar()->setStyleSheet(kTabColours);
-  pgctlMain->addTab(BuildFieldDetailsPage(), QStringLiteral("Field Details"));
+  FFieldDetails = new TFieldDetailsPage(FDM);
+  tsFieldDetails = fielddata::Scrolling(FFieldDetails, QStringLiteral("tsFieldDetails"));
+  pgctlMain->addTab(tsFieldDetails, QStringLiteral("Field Details"));
+  AddCommands(FFieldDetails->Commands(), tsFieldDetails, nullptr);
   pgctlMain->addTab(BuildCropRecordsPage(), QStringLiteral("Crop Records"));
-  pgctlMain->addTab(BuildSummerFallowPage(), QStringLiteral("Summer Fallow"));
-  pgctlMain->addTab(BuildPrecipitationPage(), QStringLiteral("Precipitation"));
-  pgctlMain->addTab(BuildPicturesPage(), QStringLiteral("Pictures"));
+  const std::pair<TGridPage*, const char*> grids[] = {{SummerFallowPage(FDM), "Summer Fallow"},
+                                                      {PrecipitationPage(FDM), "Precipitation"}};
+  for (auto [grid, caption] : grids) {
+    pgctlMain->addTab(grid, QString::fromLatin1(caption));
+    AddCommands(grid->Commands(), grid, nullptr);
+  }
+  tsPictures = new QWidget;
+  tsPictures->setObjectName(QStringLiteral("tsPictures"));
+  FPictures = new TPicturesPage(FDM, tsPictures);
+  FPictures->setObjectName(QStringLiteral("pnlPictures"));
+  auto* pictures = new QVBoxLayout(tsPictures);
+  pictures->setContentsMargins(0, 0, 0, 0);
+  pictures->addWidget(FPictures);
+  pgctlMain->addTab(tsPictures, QStringLiteral("Pictures"));
   splFieldList->addWidget(pgctlMain);
   splFieldList->setStretchFactor(1, 1);
   splFieldList->setSizes({kFieldListWidth, 796 - kFieldListWidth});
   splFieldList->handle(1)->installEventFilter(this);
   layout->addWidget(splFieldList, 1);
 
-  SetCommands(TRecordKind::Field, FDM.tblFields, FDM.datFields, tsFieldDetails, nullptr, dbeFieldName,
-              QStringLiteral("If you delete the current field record you will be deleting all of the information "
-                             "connected to that record including the crop records, summer fallow records, etc.\r"
-                             "Are you sure?"));
+  TRecordCommands fields = FCommands[int(TRecordKind::Field)].Commands;
+  fields.Table = &FDM.tblFields;
+  fields.Source = &FDM.datFields;
+  fields.DeleteQuestion =
+      QStringLiteral("If you delete the current field record you will be deleting all of the information "
+                     "connected to that record including the crop records, summer fallow records, etc.\r"
+                     "Are you sure?");
+  AddCommands(fields, tsFieldDetails, nullptr);
 
   NameCellEditors();
   pgctlMain->setCurrentWidget(tsFieldDetails);
@@ -135,7 +159,7 @@ TfrmFieldData::~TfrmFieldData() {
 }
 
 QWidget* TfrmFieldData::BuildToolStrip() {
-  pnlToolStrip = new QWidget(this);
+  auto* pnlToolStrip = new QWidget(this);
   pnlToolStrip->setObjectName(QStringLiteral("pnlToolStrip"));
   pnlToolStrip->setFixedHeight(kToolStripHeight);
   auto* strip = new QHBoxLayout(pnlToolStrip);
@@ -160,16 +184,16 @@ QWidget* TfrmFieldData::BuildToolStrip() {
       {"sbFullExpand", QStyle::SP_ArrowDown, "Full Expand", &IFieldList::FullExpand},
       {"sbFullCollapse", QStyle::SP_ArrowUp, "Full Collapse", &IFieldList::FullCollapse},
       {"sbPreview", QStyle::SP_FileDialogContentsView, "Preview the Grid", &IFieldList::Preview}};
-  for (int i = 0; i < 5; ++i) {
-    const TListButton& b = listButtons[i];
-    sbFieldList[i] = StripButton(QString::fromLatin1(b.Name), QString(), b.Picture, QString::fromLatin1(b.Hint), listBlock);
-    listLayout->addWidget(sbFieldList[i]);
-    connect(sbFieldList[i], &QToolButton::clicked, this, [this, command = b.Command] { (FFieldList->*command)(); });
+  for (const TListButton& b : listButtons) {
+    QToolButton* button =
+        StripButton(QString::fromLatin1(b.Name), QString(), b.Picture, QString::fromLatin1(b.Hint), listBlock);
+    listLayout->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, command = b.Command] { (FFieldList->*command)(); });
   }
   listLayout->addStretch();
   strip->addWidget(listBlock);
 
-  AddCommandButtons(TRecordKind::Field, false, strip, pnlToolStrip);
+  FCommands[int(TRecordKind::Field)].Commands = fielddata::CommandButtons(TRecordKind::Field, false, strip, pnlToolStrip);
 
   struct TMoveButton {
     const char* Name;
@@ -183,20 +207,19 @@ QWidget* TfrmFieldData::BuildToolStrip() {
       {"sbNextField", "\u25B6", "Move to the next field", TFieldListMove::Next},
       {"sbLastField", "\u25B6|", "Move to the last field", TFieldListMove::Last}};
   strip->addSpacing(6);
-  for (int i = 0; i < 4; ++i) {
-    const TMoveButton& b = moveButtons[i];
-    sbMoveField[i] = StripButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QStyle::SP_CustomBase,
-                                 QString::fromLatin1(b.Hint), pnlToolStrip);
+  for (const TMoveButton& b : moveButtons) {
+    QToolButton* button = StripButton(QString::fromLatin1(b.Name), QString::fromUtf8(b.Text), QStyle::SP_CustomBase,
+                                      QString::fromLatin1(b.Hint), pnlToolStrip);
     if (b.Move == TFieldListMove::Prior || b.Move == TFieldListMove::Next) {
-      sbMoveField[i]->setAutoRepeat(true);
-      sbMoveField[i]->setAutoRepeatInterval(75);
+      button->setAutoRepeat(true);
+      button->setAutoRepeatInterval(75);
     }
-    strip->addWidget(sbMoveField[i]);
-    connect(sbMoveField[i], &QToolButton::clicked, this, [this, move = b.Move] { FFieldList->MoveFocusedRow(move); });
+    strip->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, move = b.Move] { FFieldList->MoveFocusedRow(move); });
   }
   strip->addSpacing(6);
 
-  dbnFields = new TDBNavigator(pnlToolStrip);
+  auto* dbnFields = new TDBNavigator(pnlToolStrip);
   dbnFields->setObjectName(QStringLiteral("dbnFields"));
   dbnFields->SetButtons({TNavButton::nbCancel, TNavButton::nbSetBookmark, TNavButton::nbGotoBookmark,
                          TNavButton::nbLocate, TNavButton::nbSearch, TNavButton::nbFilter});
@@ -210,58 +233,128 @@ QWidget* TfrmFieldData::BuildToolStrip() {
   return pnlToolStrip;
 }
 
+// The crop header above the crop's own pages.
+QWidget* TfrmFieldData::BuildCropRecordsPage() {
+  tsCropRecords = new QWidget;
+  tsCropRecords->setObjectName(QStringLiteral("tsCropRecords"));
+  pgctlCropRecords = new QTabWidget;
+  pgctlCropRecords->setObjectName(QStringLiteral("pgctlCropRecords"));
+  pgctlCropRecords->tabBar()->setStyleSheet(kTabColours);
+  FCropHeader = new TCropHeader(FDM, tsCropRecords);
+  auto* page = new QVBoxLayout(tsCropRecords);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(FCropHeader);
+
+  FCropDetails = new TCropDetailsPage(FDM);
+  tsCropDetails = fielddata::Scrolling(FCropDetails, QStringLiteral("tsCropDetails"));
+  pgctlCropRecords->addTab(tsCropDetails, QStringLiteral("Crop Details"));
+  AddCommands(FCropHeader->Commands(), tsCropRecords, tsCropDetails);
+  auto* seeding = new TSeedingPage(FDM);
+  QWidget* tsSeeding = fielddata::Scrolling(seeding, QStringLiteral("tsSeeding"));
+  pgctlCropRecords->addTab(tsSeeding, QStringLiteral("Seeding"));
+  AddCommands(seeding->Commands(), tsCropRecords, tsSeeding);
+  const std::pair<TGridPage*, const char*> grids[] = {{CropInsurancePage(FDM), "Crop Insurance"},
+                                                      {FertilizerPage(FDM), "Fertilizer"},
+                                                      {ChemicalAppPage(FDM), "Chemical Application"},
+                                                      {CropCheckingPage(FDM), "Crop Checking"},
+                                                      {PestsPage(FDM), "Pests"},
+                                                      {HarvestPage(FDM), "Harvest"}};
+  for (auto [grid, caption] : grids) {
+    pgctlCropRecords->addTab(grid, QString::fromLatin1(caption));
+    AddCommands(grid->Commands(), tsCropRecords, grid);
+  }
+  pgctlCropRecords->setMinimumSize(560, 380);
+  page->addWidget(fielddata::Scrolling(pgctlCropRecords, QStringLiteral("sbxCropRecords")), 1);
+  return tsCropRecords;
+}
+
 // ---- the data module's calls
 
 void TfrmFieldData::FocusFieldName() {
   ShowPages(tsFieldDetails, nullptr);
-  TrySetFocus(dbeFieldName);
+  FFieldDetails->FocusFieldName();
 }
 
 void TfrmFieldData::FocusFieldCommentsDate() {
   ShowPages(tsFieldDetails, nullptr);
-  TrySetFocus(dbdtFieldCommentsDate);
+  FFieldDetails->FocusCommentsDate();
 }
 
 void TfrmFieldData::FocusCrop() {
   ShowPages(tsCropRecords, tsCropDetails);
-  TrySetFocus(dblcCrop);
+  FCropDetails->FocusCrop();
 }
 
-void TfrmFieldData::SetPriorCropEnabled(bool enabled) { sbPriorCrop->setEnabled(enabled); }
+void TfrmFieldData::SetPriorCropEnabled(bool enabled) { FCropHeader->SetPriorCropEnabled(enabled); }
 
-void TfrmFieldData::SetNextCropEnabled(bool enabled) { sbNextCrop->setEnabled(enabled); }
+void TfrmFieldData::SetNextCropEnabled(bool enabled) { FCropHeader->SetNextCropEnabled(enabled); }
 
 bool TfrmFieldData::PicturesPageActive() const { return pgctlMain->currentWidget() == tsPictures; }
 
 void TfrmFieldData::LoadPicture(const QString& path) {
   FPicturePath = path;
-  pnlPictures->LoadPicture(path);
+  FPictures->LoadPicture(path);
 }
 
 void TfrmFieldData::MainPageChanged(int index) {
   if (!FDM.FieldScreenLoading && pgctlMain->widget(index) == tsPictures) FDM.ShowCurrentPicture(true);
 }
 
-// ---- crops
+// ---- record commands
 
-void TfrmFieldData::sbPriorCropClick() { MoveCrop(false); }
+void TfrmFieldData::AddCommands(const TRecordCommands& commands, QWidget* mainPage, QWidget* cropPage) {
+  TCommandPlace& place = FCommands[int(commands.Kind)];
+  place = {commands, mainPage, cropPage};
+  for (int c = 0; c < 3; ++c) {
+    connect(commands.Buttons[c], &QAbstractButton::clicked, this,
+            [this, kind = commands.Kind, command = TRecordCommand(c)] { RecordCommand(kind, command); });
+  }
+}
 
-void TfrmFieldData::sbNextCropClick() { MoveCrop(true); }
+QAbstractButton* TfrmFieldData::CommandButton(TRecordKind kind, TRecordCommand command) const {
+  return FCommands[int(kind)].Commands.Buttons[int(command)];
+}
 
-// One step back or on; the buttons follow the table's marks, also when it did not move.
-void TfrmFieldData::MoveCrop(bool forward) {
-  TTable& crops = FDM.tblCrops;
+void TfrmFieldData::ShowPages(QWidget* mainPage, QWidget* cropPage) {
+  if (mainPage) pgctlMain->setCurrentWidget(mainPage);
+  if (cropPage) pgctlCropRecords->setCurrentWidget(cropPage);
+}
+
+// Insert starts a record (the data module's rules give it its identity or refuse it) and
+// shows where it is typed; Save stores the pending record (the crop always, so its stamps
+// are renewed); Delete asks first and abandons a record not stored yet.
+void TfrmFieldData::RecordCommand(TRecordKind kind, TRecordCommand command) {
+  const TCommandPlace& place = FCommands[int(kind)];
+  const TRecordCommands& c = place.Commands;
+  if (!c.Table) return;
+  TTable& table = *c.Table;
   try {
-    if (crops.Active() && TFieldDataLink::UpdateRecord(&FDM.datCrops)) {
-      if (forward)
-        crops.Next();
-      else
-        crops.Prior();
+    switch (command) {
+      case TRecordCommand::Insert:
+        if (!TFieldDataLink::UpdateRecord(c.Source)) return;
+        if (!table.Insert()) return;
+        if (c.Focus) {
+          ShowPages(place.MainPage, place.CropPage);
+          TrySetFocus(c.Focus);
+        }
+        break;
+      case TRecordCommand::Save:
+        if (!TFieldDataLink::UpdateRecord(c.Source)) return;
+        if (kind == TRecordKind::Crop && table.Active() && !IsEditing(table)) table.Edit();
+        PostTable(table);
+        break;
+      case TRecordCommand::Delete:
+        if (!ConfirmBox(c.DeleteQuestion)) return;
+        if (table.State() == TTableState::dsInsert)
+          table.Cancel();
+        else
+          table.Delete();  // an empty table raises the data layer's own error
+        break;
     }
   } catch (const std::exception& e) {
     ShowDataError(e);
   }
-  FDM.datCropsDataChange();
 }
 
 // ---- field list width
@@ -297,8 +390,8 @@ bool TfrmFieldData::eventFilter(QObject* watched, QEvent* event) {
 
 // The screen stays open: a close request only stores what is pending, typed text included.
 void TfrmFieldData::closeEvent(QCloseEvent* event) {
-  for (const TRecordCommands& c : FCommands)
-    if (c.Source) TFieldDataLink::UpdateRecord(c.Source);
+  for (const TCommandPlace& place : FCommands)
+    if (place.Commands.Source) TFieldDataLink::UpdateRecord(place.Commands.Source);
   SaveAllChanges(FDM, 0);
   event->ignore();
 }

@@ -48,15 +48,15 @@ TEST_F(TFieldDataCommandsTest, InsertWithoutACropIsRefusedAndThePageStays) {
   Click(screen, TRecordKind::Fertilizer, TRecordCommand::Insert);
   EXPECT_EQ(FUI.Texts(), QStringList({kNoCrop}));
   EXPECT_EQ(DM->tblFertilization.State(), TTableState::dsBrowse);
-  EXPECT_EQ(screen.pgctlMain->currentWidget(), screen.tsFieldDetails);
+  EXPECT_EQ(MainPages(screen)->currentWidget(), Control(screen, "tsFieldDetails"));
 }
 
 // Each Insert starts a record of its table, brings its page forward and focuses its box or grid.
 struct TInsertCase {
   TRecordKind Kind;
   const char* Table;
-  QWidget* TfrmFieldData::*MainPage;
-  QWidget* TfrmFieldData::*CropPage;  // null: not a crop page
+  const char* MainPage;
+  const char* CropPage;  // null: not a crop page
   const char* Focus;
 };
 void PrintTo(const TInsertCase& c, std::ostream* os) { *os << c.Table; }
@@ -68,7 +68,7 @@ TEST_P(TInsertTest, InsertShowsThePageAndFocusesWhereTheRecordIsTyped) {
   Field("Home");
   Crop("Wheat", QDate(2024, 5, 1));
   TfrmFieldData& screen = Open();
-  screen.pgctlMain->setCurrentWidget(screen.tsPictures);
+  MainPages(screen)->setCurrentWidget(Control(screen, "tsPictures"));
   Click(screen, c.Kind, TRecordCommand::Insert);
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
   TTable* table = nullptr;
@@ -76,9 +76,9 @@ TEST_P(TInsertTest, InsertShowsThePageAndFocusesWhereTheRecordIsTyped) {
     if (!table && t->TableName() == QString::fromLatin1(c.Table)) table = t;
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->State(), TTableState::dsInsert);
-  EXPECT_EQ(screen.pgctlMain->currentWidget(), screen.*c.MainPage);
+  EXPECT_EQ(MainPages(screen)->currentWidget(), Control(screen, c.MainPage));
   if (c.CropPage) {
-    EXPECT_EQ(screen.pgctlCropRecords->currentWidget(), screen.*c.CropPage);
+    EXPECT_EQ(CropPages(screen)->currentWidget(), Control(screen, c.CropPage));
   }
   QWidget* focus = screen.findChild<QWidget*>(QString::fromLatin1(c.Focus));
   ASSERT_NE(focus, nullptr);
@@ -87,29 +87,28 @@ TEST_P(TInsertTest, InsertShowsThePageAndFocusesWhereTheRecordIsTyped) {
       << (focused ? focused->objectName().toStdString() : std::string("none"));
 }
 
-using F = TfrmFieldData;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TInsertTest,
-    ::testing::Values(TInsertCase{TRecordKind::Field, "Fields.DB", &F::tsFieldDetails, nullptr, "dbeFieldName"},
-                      TInsertCase{TRecordKind::Comments, "FieldComments.DB", &F::tsFieldDetails, nullptr,
+    ::testing::Values(TInsertCase{TRecordKind::Field, "Fields.DB", "tsFieldDetails", nullptr, "dbeFieldName"},
+                      TInsertCase{TRecordKind::Comments, "FieldComments.DB", "tsFieldDetails", nullptr,
                                   "dbdtFieldCommentsDate"},
-                      TInsertCase{TRecordKind::Crop, "Crops.DB", &F::tsCropRecords, &F::tsCropDetails, "dblcCrop"},
-                      TInsertCase{TRecordKind::SeedingMachineOp, "SeedingMachineOperation.DB", &F::tsCropRecords,
-                                  &F::tsSeeding, "dbgSeedingMachineOp"},
-                      TInsertCase{TRecordKind::CropInsurance, "CropInsurance.DB", &F::tsCropRecords,
-                                  &F::tsCropInsurance, "dbgCropInsurance"},
-                      TInsertCase{TRecordKind::Fertilizer, "Fertilization.DB", &F::tsCropRecords, &F::tsFertilizer,
+                      TInsertCase{TRecordKind::Crop, "Crops.DB", "tsCropRecords", "tsCropDetails", "dblcCrop"},
+                      TInsertCase{TRecordKind::SeedingMachineOp, "SeedingMachineOperation.DB", "tsCropRecords",
+                                  "tsSeeding", "dbgSeedingMachineOp"},
+                      TInsertCase{TRecordKind::CropInsurance, "CropInsurance.DB", "tsCropRecords",
+                                  "tsCropInsurance", "dbgCropInsurance"},
+                      TInsertCase{TRecordKind::Fertilizer, "Fertilization.DB", "tsCropRecords", "tsFertilizer",
                                   "dbgFertilizer"},
-                      TInsertCase{TRecordKind::ChemicalApp, "ChemicalApplication.DB", &F::tsCropRecords,
-                                  &F::tsChemicalApp, "dbgChemicalApp"},
-                      TInsertCase{TRecordKind::CropChecking, "CropChecking.DB", &F::tsCropRecords,
-                                  &F::tsCropChecking, "dbgCropChecking"},
-                      TInsertCase{TRecordKind::Pests, "Pests.DB", &F::tsCropRecords, &F::tsPests, "dbgPests"},
-                      TInsertCase{TRecordKind::Harvest, "HarvestInformation.db", &F::tsCropRecords, &F::tsHarvest,
+                      TInsertCase{TRecordKind::ChemicalApp, "ChemicalApplication.DB", "tsCropRecords",
+                                  "tsChemicalApp", "dbgChemicalApp"},
+                      TInsertCase{TRecordKind::CropChecking, "CropChecking.DB", "tsCropRecords",
+                                  "tsCropChecking", "dbgCropChecking"},
+                      TInsertCase{TRecordKind::Pests, "Pests.DB", "tsCropRecords", "tsPests", "dbgPests"},
+                      TInsertCase{TRecordKind::Harvest, "HarvestInformation.db", "tsCropRecords", "tsHarvest",
                                   "dbgHarvest"},
-                      TInsertCase{TRecordKind::SummerFallow, "SummerFallowMachineOperation.DB", &F::tsSummerFallow,
+                      TInsertCase{TRecordKind::SummerFallow, "SummerFallowMachineOperation.DB", "tsSummerFallow",
                                   nullptr, "dbgSummerFallow"},
-                      TInsertCase{TRecordKind::Precipitation, "Precipitation.db", &F::tsPrecipitation, nullptr,
+                      TInsertCase{TRecordKind::Precipitation, "Precipitation.db", "tsPrecipitation", nullptr,
                                   "dbgPrecipitation"}));
 
 TEST_F(TFieldDataCommandsTest, CropSaveAlwaysWritesWhileOtherSavesWriteOnlyChanges) {
@@ -170,11 +169,11 @@ TEST_F(TFieldDataCommandsTest, DeleteAsksFirstAndAbandonsARecordNotStoredYet) {
   FUI.Clear();
   FUI.Answers = {TMsgAnswer::Yes};
   Click(screen, TRecordKind::Pests, TRecordCommand::Insert);
-  ASSERT_EQ(screen.dbgPests->Model()->rowCount(), 2);
+  ASSERT_EQ(Control<TDBGrid>(screen, "dbgPests")->Model()->rowCount(), 2);
   Click(screen, TRecordKind::Pests, TRecordCommand::Delete);
   EXPECT_EQ(FUI.Texts(), QStringList({"Are you sure you want to delete the current pest record for the current crop?"}));
   EXPECT_EQ(pests.State(), TTableState::dsBrowse);
-  EXPECT_EQ(screen.dbgPests->Model()->rowCount(), 1);
+  EXPECT_EQ(Control<TDBGrid>(screen, "dbgPests")->Model()->rowCount(), 1);
   EXPECT_EQ(Text(pests, "Pest Species"), "Aphids");
 
   // Yes to both the screen's and the data module's questions deletes the field and its crops.
@@ -232,8 +231,8 @@ TEST_F(TFieldDataCommandsTest, AnEmptyListOffersItsEditorBeforeTheDropDownOpens)
   ASSERT_TRUE(DM->tblFertilizerTypeList.IsEmpty());
   TfrmFieldData& screen = Open();
   Click(screen, TRecordKind::Fertilizer, TRecordCommand::Insert);
-  TDBLookupCombo* box = CellLookup(screen.dbgFertilizer, "Fertilizer Type");
-  ASSERT_EQ(box, screen.dblcFertilizerType);
+  TDBLookupCombo* box = CellLookup(Control<TDBGrid>(screen, "dbgFertilizer"), "Fertilizer Type");
+  ASSERT_EQ(box, Control<TDBLookupCombo>(screen, "dblcFertilizerType"));
 
   const QString prompt = QStringLiteral("The Fertilizer Type list is empty.\rDo you want to edit this list?");
   FUI.Answers = {TMsgAnswer::No};
@@ -337,9 +336,9 @@ TEST_P(TCostTest, ChoosingFromAListFillsInUnitsAndWorksOutTheCost) {
   }
   const double storedCost = record.FieldByName(QStringLiteral("Cost")).AsFloat();
 
-  screen.pgctlMain->setCurrentWidget(screen.tsCropRecords);
-  screen.pgctlCropRecords->setCurrentWidget(c.Chemical ? screen.tsChemicalApp : screen.tsFertilizer);
-  TDBLookupCombo* box = CellLookup(c.Chemical ? screen.dbgChemicalApp : screen.dbgFertilizer, c.Column);
+  MainPages(screen)->setCurrentWidget(Control(screen, "tsCropRecords"));
+  CropPages(screen)->setCurrentWidget(Control(screen, c.Chemical ? "tsChemicalApp" : "tsFertilizer"));
+  TDBLookupCombo* box = CellLookup(Control<TDBGrid>(screen, c.Chemical ? "dbgChemicalApp" : "dbgFertilizer"), c.Column);
   ASSERT_NE(box, nullptr);
   Choose(box, QString::fromLatin1(c.Choice));
 

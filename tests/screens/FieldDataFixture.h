@@ -60,6 +60,16 @@ protected:
     return table.FieldByName(QString::fromLatin1(field)).AsString();
   }
 
+  // The screen's control named Name.
+  template <typename T = QWidget>
+  static T* Control(const QWidget& screen, const char* name) {
+    T* control = screen.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  static QTabWidget* MainPages(const QWidget& screen) { return Control<QTabWidget>(screen, "pgctlMain"); }
+  static QTabWidget* CropPages(const QWidget& screen) { return Control<QTabWidget>(screen, "pgctlCropRecords"); }
+
   static QStringList Tabs(const QTabWidget* pages) {
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);

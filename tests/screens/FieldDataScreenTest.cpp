@@ -39,18 +39,18 @@ TEST_F(TFieldDataScreenTest, OpensOnceAsAMaximizedChildWithoutCaptionButtons) {
                         Qt::WindowCloseButtonHint));
   EXPECT_EQ(screen.windowTitle(), "Field Data");
   EXPECT_EQ(screen.font().pointSize(), 8);
-  EXPECT_EQ(screen.pnlToolStrip->height(), 36);
+  EXPECT_EQ(Control<QWidget>(screen, "pnlToolStrip")->height(), 36);
   EXPECT_EQ(screen.FieldListWidth(), 210);
   EXPECT_EQ(DM->FieldDataScreen(), &screen);
   EXPECT_FALSE(DM->FieldScreenLoading);
   EXPECT_TRUE(QFileInfo(GetSettingsFolder()).isDir());
 
-  EXPECT_EQ(Tabs(screen.pgctlMain),
+  EXPECT_EQ(Tabs(MainPages(screen)),
             QStringList({"Field Details", "Crop Records", "Summer Fallow", "Precipitation", "Pictures"}));
-  EXPECT_EQ(Tabs(screen.pgctlCropRecords), QStringList({"Crop Details", "Seeding", "Crop Insurance", "Fertilizer",
+  EXPECT_EQ(Tabs(CropPages(screen)), QStringList({"Crop Details", "Seeding", "Crop Insurance", "Fertilizer",
                                                         "Chemical Application", "Crop Checking", "Pests", "Harvest"}));
-  EXPECT_EQ(screen.pgctlMain->currentWidget(), screen.tsFieldDetails);
-  EXPECT_EQ(screen.pgctlCropRecords->currentWidget(), screen.tsCropDetails);
+  EXPECT_EQ(MainPages(screen)->currentWidget(), Control(screen, "tsFieldDetails"));
+  EXPECT_EQ(CropPages(screen)->currentWidget(), Control(screen, "tsCropDetails"));
 
   // Opening again shows the same screen.
   Open();
@@ -61,9 +61,10 @@ TEST_F(TFieldDataScreenTest, OpensOnceAsAMaximizedChildWithoutCaptionButtons) {
 TEST_F(TFieldDataScreenTest, ACloseRequestStoresPendingEditsAndTheScreenStays) {
   Field("North");
   TfrmFieldData& screen = Open();
-  screen.dbeFieldName->setFocus();
-  screen.dbeFieldName->selectAll();
-  QTest::keyClicks(screen.dbeFieldName, "North Quarter");
+  auto* fieldName = Control<TDBEdit>(screen, "dbeFieldName");
+  fieldName->setFocus();
+  fieldName->selectAll();
+  QTest::keyClicks(fieldName, "North Quarter");
   ASSERT_EQ(DM->tblFields.State(), TTableState::dsEdit);
   EXPECT_FALSE(screen.parentWidget()->close());
   EXPECT_EQ(DM->tblFields.State(), TTableState::dsBrowse);
@@ -77,12 +78,14 @@ TEST_F(TFieldDataScreenTest, WithoutFieldsEveryPageIsEmptyAndTheCropsMatchNoFiel
   TfrmFieldData& screen = Open();
   EXPECT_EQ(DM->tblCrops.Filter(), "[Field ID] = 0");
   EXPECT_TRUE(DM->tblCrops.IsEmpty());
-  EXPECT_EQ(screen.dbeFieldName->text(), QString());
-  EXPECT_EQ(screen.dbtCrop->text(), QString());
-  for (TDBGrid* grid : {screen.dbgFertilizer, screen.dbgPests, screen.dbgSummerFallow, screen.dbgPrecipitation})
+  EXPECT_EQ(Control<TDBEdit>(screen, "dbeFieldName")->text(), QString());
+  EXPECT_EQ(Control<TDBText>(screen, "dbtCrop")->text(), QString());
+  for (const char* name : {"dbgFertilizer", "dbgPests", "dbgSummerFallow", "dbgPrecipitation"}) {
+    TDBGrid* grid = Control<TDBGrid>(screen, name);
     EXPECT_EQ(grid->Model()->rowCount(), 0) << grid->objectName().toStdString();
-  EXPECT_FALSE(screen.sbPriorCrop->isEnabled());
-  EXPECT_FALSE(screen.sbNextCrop->isEnabled());
+  }
+  EXPECT_FALSE(Control<QAbstractButton>(screen, "sbPriorCrop")->isEnabled());
+  EXPECT_FALSE(Control<QAbstractButton>(screen, "sbNextCrop")->isEnabled());
 }
 
 // Crops run in seeding-date order; the latest is current after every opening.
@@ -92,24 +95,27 @@ TEST_F(TFieldDataScreenTest, PriorAndNextCropFollowTheMarksAndReopeningShowsTheL
   Crop("Wheat", QDate(2024, 5, 3));
   Crop("Canola", QDate(2023, 5, 2));
   TfrmFieldData& screen = Open();
-  EXPECT_EQ(screen.dbtCrop->text(), "Wheat");
-  EXPECT_TRUE(screen.sbPriorCrop->isEnabled());
-  EXPECT_FALSE(screen.sbNextCrop->isEnabled());
+  auto* crop = Control<TDBText>(screen, "dbtCrop");
+  auto* prior = Control<QAbstractButton>(screen, "sbPriorCrop");
+  auto* next = Control<QAbstractButton>(screen, "sbNextCrop");
+  EXPECT_EQ(crop->text(), "Wheat");
+  EXPECT_TRUE(prior->isEnabled());
+  EXPECT_FALSE(next->isEnabled());
 
   QStringList seen;
   for (int i = 0; i < 3; ++i) {
-    QTest::mouseClick(screen.sbPriorCrop, Qt::LeftButton);
-    seen << screen.dbtCrop->text();
+    QTest::mouseClick(prior, Qt::LeftButton);
+    seen << crop->text();
   }
   EXPECT_EQ(seen, QStringList({"Canola", "Barley", "Barley"}));
-  EXPECT_FALSE(screen.sbPriorCrop->isEnabled());
-  EXPECT_TRUE(screen.sbNextCrop->isEnabled());
-  QTest::mouseClick(screen.sbNextCrop, Qt::LeftButton);
-  EXPECT_EQ(screen.dbtCrop->text(), "Canola");
+  EXPECT_FALSE(prior->isEnabled());
+  EXPECT_TRUE(next->isEnabled());
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_EQ(crop->text(), "Canola");
 
   Open();
-  EXPECT_EQ(screen.dbtCrop->text(), "Wheat");
-  EXPECT_FALSE(screen.sbNextCrop->isEnabled());
+  EXPECT_EQ(crop->text(), "Wheat");
+  EXPECT_FALSE(next->isEnabled());
 }
 
 TEST_F(TFieldDataScreenTest, SingleCropAndNoCropButtonStates) {
@@ -117,43 +123,48 @@ TEST_F(TFieldDataScreenTest, SingleCropAndNoCropButtonStates) {
   Field("Single");
   Crop("Oats", QDate(2024, 5, 1));
   TfrmFieldData& screen = Open();
-  EXPECT_EQ(screen.dbtCrop->text(), "Oats");
-  EXPECT_TRUE(screen.sbPriorCrop->isEnabled());
-  EXPECT_FALSE(screen.sbNextCrop->isEnabled());
-  QTest::mouseClick(screen.sbPriorCrop, Qt::LeftButton);
-  EXPECT_EQ(screen.dbtCrop->text(), "Oats");
-  EXPECT_FALSE(screen.sbPriorCrop->isEnabled());
-  EXPECT_TRUE(screen.sbNextCrop->isEnabled());
+  auto* crop = Control<TDBText>(screen, "dbtCrop");
+  auto* prior = Control<QAbstractButton>(screen, "sbPriorCrop");
+  auto* next = Control<QAbstractButton>(screen, "sbNextCrop");
+  EXPECT_EQ(crop->text(), "Oats");
+  EXPECT_TRUE(prior->isEnabled());
+  EXPECT_FALSE(next->isEnabled());
+  QTest::mouseClick(prior, Qt::LeftButton);
+  EXPECT_EQ(crop->text(), "Oats");
+  EXPECT_FALSE(prior->isEnabled());
+  EXPECT_TRUE(next->isEnabled());
 
   // The field list's move buttons change the field; the crops follow.
-  QTest::mouseClick(screen.sbMoveField[0], Qt::LeftButton);
+  QTest::mouseClick(Control<QToolButton>(screen, "sbFirstField"), Qt::LeftButton);
   EXPECT_EQ(Text(DM->tblFields, "Field Name"), "Bare");
-  EXPECT_EQ(screen.dbtCrop->text(), QString());
-  EXPECT_FALSE(screen.sbPriorCrop->isEnabled());
-  EXPECT_FALSE(screen.sbNextCrop->isEnabled());
-  QTest::mouseClick(screen.sbMoveField[2], Qt::LeftButton);
+  EXPECT_EQ(crop->text(), QString());
+  EXPECT_FALSE(prior->isEnabled());
+  EXPECT_FALSE(next->isEnabled());
+  QTest::mouseClick(Control<QToolButton>(screen, "sbNextField"), Qt::LeftButton);
   EXPECT_EQ(Text(DM->tblFields, "Field Name"), "Single");
-  EXPECT_EQ(screen.dbtCrop->text(), "Oats");
+  EXPECT_EQ(crop->text(), "Oats");
 }
 
 TEST_F(TFieldDataScreenTest, EnterMovesOnInBoxesAndStaysInMemosAndGrids) {
   Field("West");
   TfrmFieldData& screen = Open();
-  screen.dbeFieldName->setFocus();
-  QTest::keyClick(screen.dbeFieldName, Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), screen.dbeFieldDescription);
+  auto* fieldName = Control<TDBEdit>(screen, "dbeFieldName");
+  auto* comments = Control<TDBMemo>(screen, "dbmFieldComments");
+  fieldName->setFocus();
+  QTest::keyClick(fieldName, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), Control<TDBEdit>(screen, "dbeFieldDescription"));
 
   ASSERT_TRUE(DM->tblFieldComments.Insert());
-  screen.dbmFieldComments->setFocus();
-  QTest::keyClicks(screen.dbmFieldComments, "dry");
-  QTest::keyClick(screen.dbmFieldComments, Qt::Key_Return);
-  QTest::keyClicks(screen.dbmFieldComments, "spring");
-  EXPECT_EQ(QApplication::focusWidget(), screen.dbmFieldComments);
-  EXPECT_EQ(screen.dbmFieldComments->toPlainText(), "dry\nspring");
+  comments->setFocus();
+  QTest::keyClicks(comments, "dry");
+  QTest::keyClick(comments, Qt::Key_Return);
+  QTest::keyClicks(comments, "spring");
+  EXPECT_EQ(QApplication::focusWidget(), comments);
+  EXPECT_EQ(comments->toPlainText(), "dry\nspring");
 
-  screen.pgctlMain->setCurrentWidget(screen.tsPrecipitation);
+  MainPages(screen)->setCurrentWidget(Control(screen, "tsPrecipitation"));
   ASSERT_TRUE(DM->tblPrecipitation.Insert());
-  TDBGrid* grid = screen.dbgPrecipitation;
+  TDBGrid* grid = Control<TDBGrid>(screen, "dbgPrecipitation");
   grid->setFocus();
   grid->setCurrentIndex(grid->Model()->index(grid->Model()->CurrentRow(), 1));
   QTest::keyClick(grid, Qt::Key_Return);
@@ -171,7 +182,7 @@ class TSplitterTest : public TFieldDataTest, public ::testing::WithParamInterfac
 
 TEST_P(TSplitterTest, ReleasingTheSplitterKeepsTheListWithinLimits) {
   TfrmFieldData& screen = Open(1800);
-  QWidget* handle = screen.splFieldList->handle(1);
+  QWidget* handle = Control<QSplitter>(screen, "splFieldList")->handle(1);
   const QPoint grip = handle->rect().center();
   QTest::mousePress(handle, Qt::LeftButton, {}, grip);
   QTest::mouseMove(handle, grip + QPoint(GetParam().DragTo - screen.FieldListWidth(), 0));
@@ -185,16 +196,16 @@ INSTANTIATE_TEST_SUITE_P(Widths, TSplitterTest,
 TEST_F(TFieldDataScreenTest, FocusCallsBringTheirPageForward) {
   Field("South");
   TfrmFieldData& screen = Open();
-  screen.pgctlMain->setCurrentWidget(screen.tsPrecipitation);
+  MainPages(screen)->setCurrentWidget(Control(screen, "tsPrecipitation"));
   screen.FocusCrop();
-  EXPECT_EQ(screen.pgctlMain->currentWidget(), screen.tsCropRecords);
-  EXPECT_EQ(screen.pgctlCropRecords->currentWidget(), screen.tsCropDetails);
-  EXPECT_EQ(QApplication::focusWidget(), screen.dblcCrop);
+  EXPECT_EQ(MainPages(screen)->currentWidget(), Control(screen, "tsCropRecords"));
+  EXPECT_EQ(CropPages(screen)->currentWidget(), Control(screen, "tsCropDetails"));
+  EXPECT_EQ(QApplication::focusWidget(), Control<TDBLookupCombo>(screen, "dblcCrop"));
   screen.FocusFieldCommentsDate();
-  EXPECT_EQ(screen.pgctlMain->currentWidget(), screen.tsFieldDetails);
-  EXPECT_TRUE(screen.dbdtFieldCommentsDate->isAncestorOf(QApplication::focusWidget()));
+  EXPECT_EQ(MainPages(screen)->currentWidget(), Control(screen, "tsFieldDetails"));
+  EXPECT_TRUE(Control<TDBDateEdit>(screen, "dbdtFieldCommentsDate")->isAncestorOf(QApplication::focusWidget()));
   screen.FocusFieldName();
-  EXPECT_EQ(QApplication::focusWidget(), screen.dbeFieldName);
+  EXPECT_EQ(QApplication::focusWidget(), Control<TDBEdit>(screen, "dbeFieldName"));
 }
 
 TEST_F(TFieldDataScreenTest, ThePicturesPageLoadsTheCurrentPictureWhenItComesForward) {
@@ -206,7 +217,7 @@ TEST_F(TFieldDataScreenTest, ThePicturesPageLoadsTheCurrentPictureWhenItComesFor
   TfrmFieldData& screen = Open();
   EXPECT_FALSE(screen.PicturesPageActive());
   EXPECT_EQ(screen.PicturePath(), QString());
-  screen.pgctlMain->setCurrentWidget(screen.tsPictures);
+  MainPages(screen)->setCurrentWidget(Control(screen, "tsPictures"));
   EXPECT_TRUE(screen.PicturesPageActive());
   EXPECT_EQ(screen.PicturePath(), App(QStringLiteral("Pictures/Pictured.jpg")));
 }
@@ -215,25 +226,25 @@ TEST_F(TFieldDataScreenTest, ThePicturesPageLoadsTheCurrentPictureWhenItComesFor
 // grids that ask for it.
 TEST_F(TFieldDataScreenTest, LabelsHintsAndCalendarsOnEntry) {
   TfrmFieldData& screen = Open();
-  EXPECT_EQ(screen.dbeFieldName->accessibleName(), "Field Name:");
-  EXPECT_EQ(screen.dblcFieldSizeUnits->accessibleName(), "Size Units:");
-  EXPECT_EQ(screen.dbmCropCheckingComments->accessibleName(), "Comments about the selected crop checking record:");
-  EXPECT_EQ(screen.dbcbLeased->toolTip(), "Check this box if this field is leased");
-  EXPECT_EQ(screen.dbtSeedingDate->toolTip(), "Seeding date for the selected crop in the current field");
-  EXPECT_EQ(screen.sbPriorCrop->toolTip(), "Move to last year's crop");
-  EXPECT_EQ(screen.sbMoveField[1]->toolTip(), "Move to the prior field");
-  EXPECT_TRUE(screen.sbMoveField[1]->autoRepeat());
-  EXPECT_EQ(screen.sbMoveField[1]->autoRepeatInterval(), 75);
-  EXPECT_EQ(screen.sbFieldList[0]->toolTip(), "Resize the columns for best fit");
+  EXPECT_EQ(Control<TDBEdit>(screen, "dbeFieldName")->accessibleName(), "Field Name:");
+  EXPECT_EQ(Control<TDBLookupCombo>(screen, "dblcFieldSizeUnits")->accessibleName(), "Size Units:");
+  EXPECT_EQ(Control<TDBMemo>(screen, "dbmCropCheckingComments")->accessibleName(), "Comments about the selected crop checking record:");
+  EXPECT_EQ(Control<TDBCheckBox>(screen, "dbcbLeased")->toolTip(), "Check this box if this field is leased");
+  EXPECT_EQ(Control<TDBText>(screen, "dbtSeedingDate")->toolTip(), "Seeding date for the selected crop in the current field");
+  EXPECT_EQ(Control<QAbstractButton>(screen, "sbPriorCrop")->toolTip(), "Move to last year's crop");
+  EXPECT_EQ(Control<QToolButton>(screen, "sbPriorField")->toolTip(), "Move to the prior field");
+  EXPECT_TRUE(Control<QToolButton>(screen, "sbPriorField")->autoRepeat());
+  EXPECT_EQ(Control<QToolButton>(screen, "sbPriorField")->autoRepeatInterval(), 75);
+  EXPECT_EQ(Control<QToolButton>(screen, "sbBestFit")->toolTip(), "Resize the columns for best fit");
   EXPECT_EQ(screen.CommandButton(TRecordKind::SummerFallow, TRecordCommand::Save)->toolTip(),
             "Save the changes to the current summer fallow record ");
   EXPECT_EQ(screen.findChild<QAbstractButton*>("sbEditYieldUnits")->toolTip(),
             "Edit the Yield Units (and Rate Units) list");
-  EXPECT_EQ(screen.dbnFields->Button(TNavButton::nbSearch)->toolTip(), "Search the table");
-  EXPECT_EQ(screen.dbnSeedingMachineOp->Button(TNavButton::nbFilter), nullptr);
-  EXPECT_EQ(screen.dbnCrops->Button(TNavButton::nbFirst), nullptr);
-  EXPECT_EQ(screen.dblcChemAppRateUnits->accessibleName(), "Chemical Rate Units");
-  EXPECT_EQ(screen.dbgPrecipitation->ColumnEditor("Precipitation Date")->accessibleName(), "Date");
+  EXPECT_EQ(Control<TDBNavigator>(screen, "dbnFields")->Button(TNavButton::nbSearch)->toolTip(), "Search the table");
+  EXPECT_EQ(Control<TDBNavigator>(screen, "dbnSeedingMachineOp")->Button(TNavButton::nbFilter), nullptr);
+  EXPECT_EQ(Control<TDBNavigator>(screen, "dbnCrops")->Button(TNavButton::nbFirst), nullptr);
+  EXPECT_EQ(Control<TDBLookupCombo>(screen, "dblcChemAppRateUnits")->accessibleName(), "Chemical Rate Units");
+  EXPECT_EQ(Control<TDBGrid>(screen, "dbgPrecipitation")->ColumnEditor("Precipitation Date")->accessibleName(), "Date");
 
   const auto calendarOnEntry = [](TDBGrid* grid, const char* field) {
     auto* box = qobject_cast<TDBDateEdit*>(grid->ColumnEditor(QString::fromLatin1(field)));
@@ -245,10 +256,10 @@ TEST_F(TFieldDataScreenTest, LabelsHintsAndCalendarsOnEntry) {
     box->hide();
     return int(shown);
   };
-  EXPECT_EQ(calendarOnEntry(screen.dbgFertilizer, "Date Applied"), 1);
-  EXPECT_EQ(calendarOnEntry(screen.dbgPrecipitation, "Precipitation Date"), 1);
-  EXPECT_EQ(calendarOnEntry(screen.dbgSeedingMachineOp, "Date"), 0);
-  EXPECT_EQ(calendarOnEntry(screen.dbgCropInsurance, "Start Date of Coverage"), 0);
+  EXPECT_EQ(calendarOnEntry(Control<TDBGrid>(screen, "dbgFertilizer"), "Date Applied"), 1);
+  EXPECT_EQ(calendarOnEntry(Control<TDBGrid>(screen, "dbgPrecipitation"), "Precipitation Date"), 1);
+  EXPECT_EQ(calendarOnEntry(Control<TDBGrid>(screen, "dbgSeedingMachineOp"), "Date"), 0);
+  EXPECT_EQ(calendarOnEntry(Control<TDBGrid>(screen, "dbgCropInsurance"), "Start Date of Coverage"), 0);
 }
 
 TEST_F(TFieldDataScreenTest, RowsWithCommentsAreBlueUntilTheCommentIsBlanked) {
@@ -263,16 +274,18 @@ TEST_F(TFieldDataScreenTest, RowsWithCommentsAreBlueUntilTheCommentIsBlanked) {
   pests.FieldByName(QStringLiteral("Pest Species")).SetAsString(QStringLiteral("Flea Beetles"));
   ASSERT_TRUE(pests.Post());
   TfrmFieldData& screen = Open();
+  auto* grid = Control<TDBGrid>(screen, "dbgPests");
+  auto* comments = Control<TDBMemo>(screen, "dbmPestComments");
   const auto colour = [&](int row) {
-    return screen.dbgPests->model()->data(screen.dbgPests->model()->index(row, 0), Qt::ForegroundRole).value<QColor>();
+    return grid->model()->data(grid->model()->index(row, 0), Qt::ForegroundRole).value<QColor>();
   };
   EXPECT_EQ(colour(0), QColor(Qt::blue));
   EXPECT_EQ(colour(1), QColor(Qt::black));
 
   pests.First();
-  screen.dbmPestComments->setFocus();
-  screen.dbmPestComments->selectAll();
-  QTest::keyClick(screen.dbmPestComments, Qt::Key_Delete);
+  comments->setFocus();
+  comments->selectAll();
+  QTest::keyClick(comments, Qt::Key_Delete);
   ASSERT_TRUE(pests.Post());
   EXPECT_EQ(colour(0), QColor(Qt::black));
 }
@@ -302,15 +315,15 @@ TEST_F(TFieldDataScreenTest, ScreenshotsOfEveryPage) {
     const QString file = folder + QStringLiteral("/%1-%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(name);
     EXPECT_TRUE(Area->grab().save(file)) << file.toStdString();
   };
-  for (int page = 0; page < screen.pgctlMain->count(); ++page) {
-    screen.pgctlMain->setCurrentIndex(page);
-    if (screen.pgctlMain->currentWidget() != screen.tsCropRecords) {
-      grab(screen.pgctlMain->tabText(page).remove(QLatin1Char(' ')));
+  for (int page = 0; page < MainPages(screen)->count(); ++page) {
+    MainPages(screen)->setCurrentIndex(page);
+    if (MainPages(screen)->currentWidget() != Control(screen, "tsCropRecords")) {
+      grab(MainPages(screen)->tabText(page).remove(QLatin1Char(' ')));
       continue;
     }
-    for (int crop = 0; crop < screen.pgctlCropRecords->count(); ++crop) {
-      screen.pgctlCropRecords->setCurrentIndex(crop);
-      grab(screen.pgctlCropRecords->tabText(crop).remove(QLatin1Char(' ')));
+    for (int crop = 0; crop < CropPages(screen)->count(); ++crop) {
+      CropPages(screen)->setCurrentIndex(crop);
+      grab(CropPages(screen)->tabText(crop).remove(QLatin1Char(' ')));
     }
   }
   EXPECT_EQ(shot, 12);

@@ -79,52 +79,52 @@ TEST_F(TFieldDataSeasonTest, ASeasonTypedInIsFoundAgainAfterTheProgramIsReopened
 
   // The field.
   Press(TRecordKind::Field, TRecordCommand::Insert);
-  ASSERT_EQ(QApplication::focusWidget(), screen->dbeFieldName);
-  QTest::keyClicks(screen->dbeFieldName, "River Flat");
-  QTest::keyClick(screen->dbeFieldName, Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), Control<TDBEdit>(*screen, "dbeFieldName"));
+  QTest::keyClicks(Control<TDBEdit>(*screen, "dbeFieldName"), "River Flat");
+  QTest::keyClick(Control<TDBEdit>(*screen, "dbeFieldName"), Qt::Key_Return);
   QTest::keyClicks(QApplication::focusWidget(), "Along the creek");
   Press(TRecordKind::Field, TRecordCommand::Save);
 
   // The crop and its seeding.
   Press(TRecordKind::Crop, TRecordCommand::Insert);
-  ASSERT_EQ(QApplication::focusWidget(), screen->dblcCrop);
-  QTest::keyClicks(screen->dblcCrop, "Quinoa");
-  screen->pgctlCropRecords->setCurrentWidget(screen->tsSeeding);
-  screen->dbdtSeedingDate->Editor()->setFocus();
-  QTest::keyClicks(screen->dbdtSeedingDate->Editor(), "5/12/24");
-  QTest::keyClick(screen->dbdtSeedingDate->Editor(), Qt::Key_Return);
-  EXPECT_EQ(QApplication::focusWidget(), screen->dbeSeedingRate);
-  QTest::keyClicks(screen->dbeSeedingRate, "90");
+  ASSERT_EQ(QApplication::focusWidget(), Control<TDBLookupCombo>(*screen, "dblcCrop"));
+  QTest::keyClicks(Control<TDBLookupCombo>(*screen, "dblcCrop"), "Quinoa");
+  CropPages(*screen)->setCurrentWidget(Control(*screen, "tsSeeding"));
+  Control<TDBDateEdit>(*screen, "dbdtSeedingDate")->Editor()->setFocus();
+  QTest::keyClicks(Control<TDBDateEdit>(*screen, "dbdtSeedingDate")->Editor(), "5/12/24");
+  QTest::keyClick(Control<TDBDateEdit>(*screen, "dbdtSeedingDate")->Editor(), Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), Control<TDBEdit>(*screen, "dbeSeedingRate"));
+  QTest::keyClicks(Control<TDBEdit>(*screen, "dbeSeedingRate"), "90");
   Press(TRecordKind::Crop, TRecordCommand::Save);
 
   // Fertilizer and chemical with their costs, and a harvest row.
   Press(TRecordKind::Fertilizer, TRecordCommand::Insert);
-  ChooseCell(screen->dbgFertilizer, "Fertilizer Type", "Zurea");
-  TypeCell(screen->dbgFertilizer, "Rate", "100");
+  ChooseCell(Control<TDBGrid>(*screen, "dbgFertilizer"), "Fertilizer Type", "Zurea");
+  TypeCell(Control<TDBGrid>(*screen, "dbgFertilizer"), "Rate", "100");
   Press(TRecordKind::Fertilizer, TRecordCommand::Save);
   Press(TRecordKind::ChemicalApp, TRecordCommand::Insert);
-  ChooseCell(screen->dbgChemicalApp, "Chemical", "Zapper");
-  TypeCell(screen->dbgChemicalApp, "ChemicalRate", "0.5");
+  ChooseCell(Control<TDBGrid>(*screen, "dbgChemicalApp"), "Chemical", "Zapper");
+  TypeCell(Control<TDBGrid>(*screen, "dbgChemicalApp"), "ChemicalRate", "0.5");
   Press(TRecordKind::ChemicalApp, TRecordCommand::Save);
   Press(TRecordKind::Harvest, TRecordCommand::Insert);
-  ChooseCell(screen->dbgHarvest, "Machine Operation", "Baler");
-  TypeCell(screen->dbgHarvest, "Yield", "45");
+  ChooseCell(Control<TDBGrid>(*screen, "dbgHarvest"), "Machine Operation", "Baler");
+  TypeCell(Control<TDBGrid>(*screen, "dbgHarvest"), "Yield", "45");
   Press(TRecordKind::Harvest, TRecordCommand::Save);
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
 
   Restart();
   screen = &Open();
-  EXPECT_EQ(screen->dbeFieldName->text(), "River Flat");
-  EXPECT_EQ(screen->dbeFieldDescription->text(), "Along the creek");
-  EXPECT_EQ(screen->dbtCrop->text(), "Quinoa");
+  EXPECT_EQ(Control<TDBEdit>(*screen, "dbeFieldName")->text(), "River Flat");
+  EXPECT_EQ(Control<TDBEdit>(*screen, "dbeFieldDescription")->text(), "Along the creek");
+  EXPECT_EQ(Control<TDBText>(*screen, "dbtCrop")->text(), "Quinoa");
   EXPECT_EQ(DM->tblCrops.FieldByName(QStringLiteral("Seeding Date")).AsDateTime().date(), QDate(2024, 5, 12));
-  EXPECT_EQ(screen->dbeSeedingRate->text(), "90");
-  EXPECT_EQ(Cell(screen->dbgFertilizer, "Fertilizer Type").toString(), "Zurea");
-  EXPECT_EQ(Cell(screen->dbgFertilizer, "Rate Units").toString(), "lb/ac");
+  EXPECT_EQ(Control<TDBEdit>(*screen, "dbeSeedingRate")->text(), "90");
+  EXPECT_EQ(Cell(Control<TDBGrid>(*screen, "dbgFertilizer"), "Fertilizer Type").toString(), "Zurea");
+  EXPECT_EQ(Cell(Control<TDBGrid>(*screen, "dbgFertilizer"), "Rate Units").toString(), "lb/ac");
   EXPECT_DOUBLE_EQ(DM->tblFertilization.FieldByName(QStringLiteral("Cost")).AsFloat(), 25.0);
-  EXPECT_EQ(Cell(screen->dbgChemicalApp, "Chemical").toString(), "Zapper");
+  EXPECT_EQ(Cell(Control<TDBGrid>(*screen, "dbgChemicalApp"), "Chemical").toString(), "Zapper");
   EXPECT_DOUBLE_EQ(DM->tblChemicalApplication.FieldByName(QStringLiteral("Cost")).AsFloat(), 6.25);
-  EXPECT_EQ(Cell(screen->dbgHarvest, "Machine Operation").toString(), "Baler");
+  EXPECT_EQ(Cell(Control<TDBGrid>(*screen, "dbgHarvest"), "Machine Operation").toString(), "Baler");
   EXPECT_DOUBLE_EQ(DM->tblHarvestInformation.FieldByName(QStringLiteral("Yield")).AsFloat(), 45.0);
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
 }
