@@ -89,7 +89,9 @@ TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, con
   dbgList = new TDBGrid(gbList);
   dbgList->setObjectName(QStringLiteral("dbgList"));
   dbgList->setWordWrap(true);
-  dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);  // rows grow to fit wrapped text
+  // Rows grow to fit wrapped text, also when a column is made narrower.
+  dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(dbgList->horizontalHeader(), &QHeaderView::sectionResized, dbgList, &QTableView::resizeRowsToContents);
   dbgList->setShowGrid(true);
   SetHint(dbgList, caption);
   dblcRateUnits = new TDBLookupCombo(gbList);

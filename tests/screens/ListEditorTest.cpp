@@ -117,16 +117,19 @@ TEST_F(ListEditorTest, RowsGrowToFitWrappedText) {
   TTable& crops = DM->tblCropList;
   if (!crops.Active()) crops.Open();
   ASSERT_TRUE(crops.Append());
-  crops.FieldByName("Crop").SetAsString("Aa Bb Cc Dd Ee Ff Gg Hh Ii Jj Kk Ll Mm Nn Oo Pp Qq Rr");
+  crops.FieldByName("Crop").SetAsString("Aa Bb Cc Dd Ee Ff Gg Hh Ii Jj");
   ASSERT_TRUE(crops.Post());
   EXPECT_TRUE(Edit(3, [](TfrmListEditor& e) {
     e.show();
-    e.dbgList->setColumnWidth(0, 120);
+    e.dbgList->setColumnWidth(0, 60);
     QApplication::processEvents();
     const QAbstractItemModel* model = e.dbgList->model();
-    int tall = -1, plain = -1;
-    for (int r = 0; r < model->rowCount(); ++r)
-      (model->index(r, 0).data().toString().startsWith("Aa Bb") ? tall : plain) = r;
+    int tall = -1, plain = -1;  // the long entry, and the shortest
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->index(r, 0).data().toString();
+      if (text.startsWith("Aa Bb")) tall = r;
+      else if (plain < 0 || text.size() < model->index(plain, 0).data().toString().size()) plain = r;
+    }
     ASSERT_GE(tall, 0);
     ASSERT_GE(plain, 0);
     const int line = e.dbgList->fontMetrics().height();
