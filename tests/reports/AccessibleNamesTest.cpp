@@ -21,7 +21,7 @@ TEST_F(ReportAccessibleNames, ManagerNamesControlsByCaptionOrHint) {
   params.ReportsTable = &DM->tblReportsList;
   QDir().mkpath(params.ReportsPath);
   TfrmReportManager manager(params);
-  EXPECT_EQ(AccessibleNameFaults(&manager), QStringList());
+  EXPECT_EQ(AccessibleNameFaults(&manager), "");
 }
 
 }  // namespace

@@ -9,5 +9,5 @@
 TEST(ReportWriterAccessibleNames, WindowNamesControlsByCaptionOrHint) {
   TTempAppFolder app;
   TSRW writer;
-  EXPECT_EQ(AccessibleNameFaults(&writer), QStringList());
+  EXPECT_EQ(AccessibleNameFaults(&writer), "");
 }

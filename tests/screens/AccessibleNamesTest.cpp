@@ -20,9 +20,9 @@ TEST_F(ScreenAccessibleNames, FieldDataScreenAndListEditorNameControlsByCaptionO
   TfrmFieldData& screen = Open();
   ASSERT_NE(ActiveFieldGrid(), nullptr);
   ActiveFieldGrid()->ShowCustomization();
-  EXPECT_EQ(AccessibleNameFaults(&screen), QStringList());
+  EXPECT_EQ(AccessibleNameFaults(&screen), "");
 
-  QStringList editorFaults{"not shown"};
+  std::string editorFaults = "not shown";
   QTimer::singleShot(0, [&editorFaults] {
     TfrmListEditor* editor = frmListEditor();
     ASSERT_NE(editor, nullptr);
@@ -30,7 +30,7 @@ TEST_F(ScreenAccessibleNames, FieldDataScreenAndListEditorNameControlsByCaptionO
     editor->close();
   });
   EXPECT_TRUE(ShowListEditor(*DM, 0));  // Chemicals: with the Default Units box
-  EXPECT_EQ(editorFaults, QStringList());
+  EXPECT_EQ(editorFaults, "");
 }
 
 }  // namespace

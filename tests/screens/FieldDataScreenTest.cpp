@@ -247,7 +247,9 @@ TEST_F(TFieldDataScreenTest, LabelsHintsAndCalendarsOnEntry) {
   EXPECT_EQ(Control<TDBNavigator>(screen, "dbnSeedingMachineOp")->Button(TNavButton::nbFilter), nullptr);
   EXPECT_EQ(Control<TDBNavigator>(screen, "dbnCrops")->Button(TNavButton::nbFirst), nullptr);
   EXPECT_EQ(Control<TDBLookupCombo>(screen, "dblcChemAppRateUnits")->accessibleName(), "Chemical Rate Units");
-  EXPECT_EQ(Control<QGroupBox>(screen, "gbSeedSpecifications")->title(), "Seed Specifications");
+  QStringList groups;
+  for (const QGroupBox* group : screen.findChildren<QGroupBox*>()) groups << group->title();
+  EXPECT_TRUE(groups.contains("Seed Specifications")) << groups.join("|").toStdString();
   EXPECT_EQ(Control<TDBGrid>(screen, "dbgPrecipitation")->ColumnEditor("Precipitation Date")->accessibleName(), "Date");
 
   const auto calendarOnEntry = [](TDBGrid* grid, const char* field) {

@@ -106,8 +106,8 @@ TEST_F(ListEditorTest, ATypedEntryIsStoredHoweverTheEditorCloses) {
       leave(e);
       EXPECT_FALSE(e.isVisible());
     }));
+    EXPECT_EQ(DM->tblCropList.State(), TTableState::dsBrowse) << crop;  // stored when the editor closed
     EXPECT_TRUE(Crops().contains(crop)) << crop;
-    EXPECT_EQ(DM->tblCropList.State(), TTableState::dsBrowse);
   }
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
 }

@@ -32,7 +32,7 @@ TEST_F(ShellAccessibleNames, EveryWindowNamesItsControlsByCaptionOrHint) {
   ASSERT_NE(TfrmProgressBar::Current(), nullptr);
   for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&editor), static_cast<QWidget*>(&select),
                           static_cast<QWidget*>(TfrmAbout::Current()), static_cast<QWidget*>(TfrmProgressBar::Current())})
-    EXPECT_EQ(AccessibleNameFaults(window), QStringList()) << window->objectName().toStdString();
+    EXPECT_EQ(AccessibleNameFaults(window), "") << window->objectName().toStdString();
 
   // The toolbar's picture-only button is named by its hint; the captioned ones by their captions.
   auto* calculator = qobject_cast<QToolButton*>(main.tbMain->widgetForAction(main.sbCalculator));

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <string>
 
 namespace accessible_names {
 
@@ -58,9 +59,10 @@ inline QString Where(const QWidget* w, const QWidget* window) {
 }  // namespace accessible_names
 
 // One line for each control of Window (also on pages not shown) that has no accessible name,
-// that shows a caption but is named otherwise, or whose description is not its hint. A
-// button's text with a letter or digit is a caption; one of symbols only is a picture.
-inline QStringList AccessibleNameFaults(QWidget* window) {
+// that shows a caption but is named otherwise, or whose description is not its hint; empty
+// when there is none. A button's text with a letter or digit is a caption; one of symbols
+// only is a picture.
+inline std::string AccessibleNameFaults(QWidget* window) {
   using namespace accessible_names;
   QStringList faults;
   for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -78,5 +80,5 @@ inline QStringList AccessibleNameFaults(QWidget* window) {
     if (a && !w->toolTip().isEmpty() && a->text(QAccessible::Description) != w->toolTip())
       faults << where + QStringLiteral(": described \"%1\", hint \"%2\"").arg(a->text(QAccessible::Description), w->toolTip());
   }
-  return faults;
+  return faults.join(QLatin1Char('\n')).toStdString();
 }

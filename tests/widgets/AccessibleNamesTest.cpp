@@ -26,7 +26,7 @@ TEST_F(WidgetAccessibleNames, DialogsAndTheNavigatorNameControlsByCaptionOrHint)
   navigator->SetHint(TNavButton::nbNext, "Move to the next field");
   for (QWidget* window : {static_cast<QWidget*>(&locate), static_cast<QWidget*>(&search),
                           static_cast<QWidget*>(&filter), static_cast<QWidget*>(&calculator), &Form})
-    EXPECT_EQ(AccessibleNameFaults(window), QStringList()) << window->metaObject()->className();
+    EXPECT_EQ(AccessibleNameFaults(window), "") << window->metaObject()->className();
 
   // A worded button keeps its caption as name when its hint changes; a symbol follows the hint.
   EXPECT_EQ(navigator->Button(TNavButton::nbLocate)->accessibleDescription(), "Locate a field");

@@ -67,7 +67,7 @@ TEST_F(TWidgetTest, DemoFormNamesEveryControlAndDraws) {
   Form.resize(560, 720);
   Show();
 
-  EXPECT_EQ(AccessibleNameFaults(&Form), QStringList());
+  EXPECT_EQ(AccessibleNameFaults(&Form), "");
   EXPECT_EQ(seeded->Editor()->accessibleName(), QStringLiteral("Seeding Date:"));
   EXPECT_EQ(crop->accessibleName(), QStringLiteral("Crop:"));
   EXPECT_EQ(comments->toolTip(), QStringLiteral("Comments about the field"));
