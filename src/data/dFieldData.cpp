@@ -380,11 +380,12 @@ bool TDM_FieldData::CropRecordsExist(bool showMessage) {
     }
     const QString cropField = tblCrops.FieldByName(QStringLiteral("Field ID")).AsString();
     const QString currentField = tblFields.FieldByName(QStringLiteral("Field ID")).AsString();
-    if (cropField != currentField && showMessage)
+    if (cropField == currentField) return true;
+    if (showMessage)
       LogError(QStringLiteral("Error: the current crop record is not properly linked to the current field "
                               "record.\rPlease restart the program then try again."),
                kSource);
-    return true;
+    return false;
   } catch (...) {
     LogError(QStringLiteral("Error: cannot determine if there are any crop records.\rPlease restart the program "
                             "then try again."),
@@ -393,12 +394,19 @@ bool TDM_FieldData::CropRecordsExist(bool showMessage) {
   }
 }
 
+QString TDM_FieldData::FieldRestriction() {
+  qint64 id = 0;
+  if (tblFields.Active()) {
+    const TField& fieldID = tblFields.FieldByName(QStringLiteral("Field ID"));
+    if (!fieldID.IsNull()) id = fieldID.AsInteger();
+  }
+  return QStringLiteral("[Field ID] = ") + QString::number(id);
+}
+
 void TDM_FieldData::FilterByCurrentField(TTable& table) {
   if (!table.Active() || !tblFields.Active()) return;
   try {
-    const TField& fieldID = tblFields.FieldByName(QStringLiteral("Field ID"));
-    const qint64 id = fieldID.IsNull() ? 0 : fieldID.AsInteger();
-    table.SetFilter(QStringLiteral("[Field ID] = ") + QString::number(id));
+    table.SetFilter(FieldRestriction());
     table.SetFiltered(true);
     if (&table == &tblCrops)
       table.Last();

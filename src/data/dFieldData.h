@@ -122,7 +122,12 @@ public:
 
   // Services of the Field Data screen.
   bool FieldRecordsExist(bool showMessage);
+  // False also when the current crop belongs to another field (reported when asked), so that
+  // no detail record is ever inserted under it.
   bool CropRecordsExist(bool showMessage);
+  // "[Field ID] = n" for the current field (n is 0 without one): the filter that keeps a
+  // table to the current field's records.
+  QString FieldRestriction();
   void FilterByCurrentField(TTable& table);
   // The name a picture copied for FieldName receives in the Pictures folder. False when
   // FieldName would lead out of that folder (the name is still filled in, for the copy

@@ -1,9 +1,9 @@
 #include "fListEditor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -65,6 +65,9 @@ TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, con
   dbgList = new TDBGrid(gbList);
   dbgList->setObjectName(QStringLiteral("dbgList"));
   dbgList->setWordWrap(true);
+  // Rows grow to fit wrapped text, also when a column is made narrower.
+  dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(dbgList->horizontalHeader(), &QHeaderView::sectionResized, dbgList, &QTableView::resizeRowsToContents);
   dbgList->setShowGrid(true);
   SetHint(dbgList, caption);
   dblcRateUnits = new TDBLookupCombo(gbList);
@@ -157,9 +160,9 @@ void TfrmListEditor::StorePendingRecord() {
   }
 }
 
-void TfrmListEditor::closeEvent(QCloseEvent* event) {
+void TfrmListEditor::reject() {
   StorePendingRecord();
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption) {

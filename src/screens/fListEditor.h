@@ -38,9 +38,12 @@ public:
   TDBLookupCombo* dblcRateUnits;  // the Default Units cell editor of the priced lists; else hidden
   QPushButton* bitbtnClose;
 
+  // Every way of closing (Close, Escape, the window's close) ends here: the pending record
+  // is stored first, or reported and dropped.
+  void reject() override;
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
 private:
   void StorePendingRecord();

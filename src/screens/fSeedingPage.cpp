@@ -82,8 +82,8 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
     radios->addWidget(group);
   }
 
-  auto* seed = new QGroupBox(QStringLiteral("Seed Quality"), this);
-  seed->setObjectName(QStringLiteral("gbSeedQuality"));
+  auto* seed = new QGroupBox(QStringLiteral("Seed Specifications"), this);
+  seed->setObjectName(QStringLiteral("gbSeedSpecifications"));
   auto* dbeKernalWeight = Edit(QStringLiteral("dbeKernalWeight"), crops, QStringLiteral("Kernal Weight"), seed);
   wwDBLookupCombo1->setParent(seed);
   auto* dbeGermination = Edit(QStringLiteral("dbeGermination"), crops, QStringLiteral("Germination Percent"), seed);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "dFieldData.h"
 #include "eQuery.h"
@@ -23,6 +25,7 @@
 #include "pErrorLog.h"
 #include "pFileUtils.h"
 #include "pUserInterface.h"
+#include "wAccessible.h"
 
 namespace {
 
@@ -90,14 +93,36 @@ void TDatabaseBox::showPopup() {
   QComboBox::showPopup();
 }
 
-// Delete and Backspace never clear the box.
 void TDatabaseBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-    event->accept();
-    return;
+  switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      event->accept();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) break;
+      event->accept();
+      showPopup();
+      return;
+    default:
+      if (const QString text = event->text(); !text.isEmpty() && text.at(0).isPrint() &&
+                                              !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        showPopup();
+        view()->keyboardSearch(text);
+        return;
+      }
+      break;
   }
   QComboBox::keyPressEvent(event);
 }
+
+void TDatabaseBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 void TfrmACRMain::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -163,8 +188,10 @@ void TfrmACRMain::BuildToolBar() {
   sbReports->setToolTip(QStringLiteral("Open the Report Manager"));
   sbCalculator = tbMain->addAction(s->standardIcon(QStyle::SP_ComputerIcon), QString());
   sbCalculator->setToolTip(QStringLiteral("Open the Windows Calculator"));
-  if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(sbCalculator)))
+  if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(sbCalculator))) {
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetHint(button, sbCalculator->toolTip());  // a picture only: named by its hint
+  }
   tbMain->addSeparator();
   auto* label = new QLabel(QStringLiteral(" &Database: "));
   tbMain->addWidget(label);
@@ -223,13 +250,15 @@ void TfrmACRMain::ShowCurrentDatabase() {
   ShowInDatabaseBox(description);
 }
 
-// Selects Text in the box (added when the catalogue did not list it), without signals.
+// Selects Text in the box (inserted in its sorted place when the catalogue did not list it),
+// without signals.
 void TfrmACRMain::ShowInDatabaseBox(const QString& text) {
   const QSignalBlocker quiet(cboDatabase);
   int index = cboDatabase->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index < 0 && !text.isEmpty()) {
-    cboDatabase->addItem(text);
-    index = cboDatabase->count() - 1;
+    index = 0;
+    while (index < cboDatabase->count() && cboDatabase->itemText(index).compare(text, Qt::CaseInsensitive) <= 0) ++index;
+    cboDatabase->insertItem(index, text);
   }
   cboDatabase->setCurrentIndex(index);
 }

@@ -19,6 +19,10 @@ class QToolBar;
 class TDM_FieldData;
 
 // The database box: a drop-down list without free typing that tells when its list opens.
+// Its choice changes only in the dropped-down list (a click, or Enter on the highlighted
+// row), so `activated` means a choice made there: the wheel passes over the closed box,
+// and the keys that would step through it (arrows, Page, Home, End, a letter) open the
+// list instead; Delete and Backspace do nothing.
 class TDatabaseBox final : public QComboBox {
   Q_OBJECT
 public:
@@ -28,6 +32,7 @@ signals:
   void DroppedDown();
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 };
 
 // Commands whose windows live with the screens and reports; the start-up joins them.
@@ -74,7 +79,8 @@ public:
   // Refills the database box from the catalogue (sorted, letter case ignored); a failure
   // ends the refill silently.
   void RefreshDatabaseBox();
-  // The database box shows the current database's description.
+  // The database box shows the current database's description (inserted in its sorted
+  // place when the catalogue does not list it).
   void ShowCurrentDatabase();
 
   // The box's text when its list last dropped down.

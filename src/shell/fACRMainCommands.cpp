@@ -200,21 +200,19 @@ void TfrmACRMain::ListClick(TListID list) {
     LogError(QStringLiteral("Error: cannot initialize the List Editor."), QStringLiteral("frmListEditor"));
 }
 
-// The list closed with a selection: a different description opens that database; one no
-// longer catalogued lets the user choose in the Open Database dialog.
+// A choice in the box's list: a different description opens that database; one no longer
+// catalogued lets the user choose in the Open Database dialog. Whatever came of it, the box
+// then shows the database that is open.
 void TfrmACRMain::DatabaseBoxCloseUp() {
   const QString chosen = cboDatabase->currentText();
   if (!FDataModule || chosen == PreviousDatabaseDescription) return;
   QString description;
   QString path;
-  bool found = false;
   try {
-    found = FindCatalogueRow(*FDataModule, chosen, path);
+    if (FindCatalogueRow(*FDataModule, chosen, path)) description = chosen;
   } catch (const std::exception&) {
-    found = false;
+    path.clear();
   }
-  if (found) description = chosen;
-  const bool opened = FDataModule->OpenDatabase(description, path);
-  if (opened && found) return;
-  ShowInDatabaseBox(opened ? description : PreviousDatabaseDescription);
+  FDataModule->OpenDatabase(description, path);
+  ShowCurrentDatabase();
 }

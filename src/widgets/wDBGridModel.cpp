@@ -38,6 +38,14 @@ QString TDBGridModel::ColumnField(int column) const { return FShown.value(column
 
 int TDBGridModel::ColumnWidth(int column) const { return FShown.value(column).Width; }
 
+bool TDBGridModel::ColumnHoldsDigits(int column) const {
+  const TTable* t = Table();
+  const int fi = FieldIndex(column);
+  if (!t || !t->Active() || fi < 0) return false;
+  const TFieldType type = t->Fields(fi).DataType();
+  return IsIntegerType(type) || IsFloatType(type) || IsDateTimeType(type);
+}
+
 int TDBGridModel::FieldIndex(int column) const { return FFieldIndexes.value(column, -1); }
 
 int TDBGridModel::ViewRows() const {

@@ -40,6 +40,8 @@ public:
   int ColumnOf(const QString& fieldName) const;  // -1 when not shown
   QString ColumnField(int column) const;
   int ColumnWidth(int column) const;      // characters
+  // A number, date or time column: its text is mostly digits.
+  bool ColumnHoldsDigits(int column) const;
 
   // Grid row of the table's current record (the insert row while inserting); -1 when none.
   int CurrentRow() const;

@@ -117,19 +117,55 @@ TEST_F(ListEditorTest, ResizingSnapsBackAndKeepsTheLayoutRule) {
   }));
 }
 
-TEST_F(ListEditorTest, ATypedEntryIsStoredWhenTheEditorCloses) {
-  EXPECT_TRUE(Edit(TListID::Crops, [](TfrmListEditor& e) {  // Crops
-    QTest::mouseClick(e.bitbtnInsert, Qt::LeftButton);
-    EXPECT_EQ(e.dbgList->Model()->Table()->State(), TTableState::dsInsert);
-    QTest::keyClick(e.dbgList, Qt::Key_F2);
-    QWidget* box = e.dbgList->ActiveEditor();
-    ASSERT_NE(box, nullptr);
-    QTest::keyClicks(box, "Quinoa");
-    e.close();  // without Save
-  }));
-  EXPECT_TRUE(Crops().contains("Quinoa"));
-  EXPECT_EQ(DM->tblCropList.State(), TTableState::dsBrowse);
+// Every way of leaving the editor stores the entry typed into a new row.
+TEST_F(ListEditorTest, ATypedEntryIsStoredHoweverTheEditorCloses) {
+  const std::pair<const char*, std::function<void(TfrmListEditor&)>> ways[] = {
+      {"Quinoa", [](TfrmListEditor& e) { e.close(); }},
+      {"Spelt", [](TfrmListEditor& e) { QTest::mouseClick(e.bitbtnClose, Qt::LeftButton); }},
+      {"Millet", [](TfrmListEditor& e) { QTest::keyClick(e.bitbtnInsert, Qt::Key_Escape); }},
+  };
+  for (const auto& [crop, leave] : ways) {
+    EXPECT_TRUE(Edit(TListID::Crops, [crop = crop, leave = leave](TfrmListEditor& e) {  // Crops
+      QTest::mouseClick(e.bitbtnInsert, Qt::LeftButton);
+      EXPECT_EQ(e.dbgList->Model()->Table()->State(), TTableState::dsInsert);
+      QTest::keyClick(e.dbgList, Qt::Key_F2);
+      QWidget* box = e.dbgList->ActiveEditor();
+      ASSERT_NE(box, nullptr);
+      QTest::keyClicks(box, crop);
+      e.bitbtnInsert->setFocus();  // out of the cell, the row still unsaved
+      leave(e);
+      EXPECT_FALSE(e.isVisible());
+    }));
+    EXPECT_EQ(DM->tblCropList.State(), TTableState::dsBrowse) << crop;  // stored when the editor closed
+    EXPECT_TRUE(Crops().contains(crop)) << crop;
+  }
   EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+}
+
+// A row whose text wraps in its column is as high as its lines.
+TEST_F(ListEditorTest, RowsGrowToFitWrappedText) {
+  TTable& crops = DM->tblCropList;
+  if (!crops.Active()) crops.Open();
+  ASSERT_TRUE(crops.Append());
+  crops.FieldByName("Crop").SetAsString("Aa Bb Cc Dd Ee Ff Gg Hh Ii Jj");
+  ASSERT_TRUE(crops.Post());
+  EXPECT_TRUE(Edit(TListID::Crops, [](TfrmListEditor& e) {
+    e.show();
+    e.dbgList->setColumnWidth(0, 60);
+    QApplication::processEvents();
+    const QAbstractItemModel* model = e.dbgList->model();
+    int tall = -1, plain = -1;  // the long entry, and the shortest
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->index(r, 0).data().toString();
+      if (text.startsWith("Aa Bb")) tall = r;
+      else if (plain < 0 || text.size() < model->index(plain, 0).data().toString().size()) plain = r;
+    }
+    ASSERT_GE(tall, 0);
+    ASSERT_GE(plain, 0);
+    const int line = e.dbgList->fontMetrics().height();
+    EXPECT_GE(e.dbgList->rowHeight(tall), 3 * line);
+    EXPECT_LT(e.dbgList->rowHeight(plain), 2 * line);
+  }));
 }
 
 TEST_F(ListEditorTest, DeleteAsksAndAbandonsANewEntryOrDeletesTheRow) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "MaintenanceFixture.h"
 #include "ScriptedUserInterface.h"
@@ -287,6 +288,51 @@ TEST_F(MainWindowTest, BoxSwitchToARemovedRowAsksAndACancelKeepsThePrevious) {
   ChooseInBox("Alpha");
   EXPECT_EQ(DM->DatabaseDescription, "barley trials");
   EXPECT_EQ(W->cboDatabase->currentText(), "barley trials");
+}
+
+// The wheel and the stepping keys over the closed box never open a database; a letter or an
+// arrow opens the list, and only Enter on the row highlighted there switches.
+TEST_F(MainWindowTest, BoxSwitchesOnlyOnAChoiceInItsList) {
+  W->show();
+  W->cboDatabase->setFocus();
+  QComboBox* box = W->cboDatabase;
+  for (const int delta : {-120, -120, 120}) {
+    QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+  }
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_PageDown}) {
+    QTest::keyClick(box, key);
+    EXPECT_TRUE(box->view()->isVisible()) << key;
+    box->hidePopup();
+  }
+  QTest::keyClick(box, Qt::Key_N);
+  EXPECT_EQ(DM->DatabaseDescription, "Main Database");
+  EXPECT_EQ(box->currentText(), "Main Database");
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+
+  // The letter highlighted "North Farm" in the open list; Enter chooses it.
+  ASSERT_TRUE(box->view()->isVisible());
+  EXPECT_EQ(box->view()->currentIndex().data().toString(), "North Farm");
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  EXPECT_EQ(DM->DatabaseDescription, "North Farm");
+  EXPECT_EQ(box->currentText(), "North Farm");
+}
+
+TEST_F(MainWindowTest, BoxShowsTheOpenDatabaseAfterAFailedSwitch) {
+  ASSERT_TRUE(QDir(App("Farm North Farm")).removeRecursively());
+  ChooseInBox("North Farm");
+  EXPECT_EQ(FUI.Messages.size(), 1u);
+  EXPECT_EQ(DM->DatabaseDescription, "Main Database");
+  EXPECT_EQ(W->cboDatabase->currentText(), "Main Database");
+}
+
+// A description the catalogue does not list takes its sorted place in the box.
+TEST_F(MainWindowTest, BoxInsertsAnUncataloguedDescriptionSorted) {
+  DM->DatabaseDescription = "Delta";
+  W->ShowCurrentDatabase();
+  EXPECT_EQ(BoxItems(), QStringList({"Alpha", "barley trials", "Delta", "Main Database", "North Farm"}));
+  EXPECT_EQ(W->cboDatabase->currentText(), "Delta");
 }
 
 TEST_F(MainWindowTest, BoxIgnoresDelete) {
