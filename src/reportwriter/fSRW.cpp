@@ -446,7 +446,13 @@ bool TSRW::NewReport() {
   return true;
 }
 
-void TSRW::ReportError(const QString& error) { LogError(QStringLiteral("Error: ") + error, kSource); }
+void TSRW::ReportError(const QString& error) {
+  // The user's own Cancel is no failure: it is told, not logged.
+  if (error == TReportQuery::CancelledText())
+    InformationBox(error);
+  else
+    LogError(QStringLiteral("Error: ") + error, kSource);
+}
 
 bool TSRW::SaveToFile(const QString& file) {
   const TReportDefinition definition = Definition();
@@ -500,6 +506,7 @@ bool TSRW::Print() {
   }
   if (!chosen) return false;
   TWaitCursor wait;
+  TCancellableWork work(QStringLiteral("Printing the report..."));
   QString error;
   if (!PrintReport(Definition(), FCatalog, printer, error)) {
     ReportError(error);
@@ -560,6 +567,7 @@ bool TSRW::Export(const QString& filter, const QString& extension,
                                            Definition().Title + u'.' + extension, filter, extension);
   if (file.isEmpty()) return false;
   TWaitCursor wait;
+  TCancellableWork work(QStringLiteral("Exporting the report..."));
   QString error;
   if (!write(file, error)) {
     ReportError(error);
