@@ -29,7 +29,8 @@ public:
   ~TReportPreview() override;
 
   // Runs Definition over Catalog and shows its first page. False with Error() when the
-  // report cannot run (the preview then shows the error).
+  // report cannot run (the preview then shows the error). Error() also tells why the pages
+  // end short of the report's end (cancelled, a read error, the page limit): lblNote shows it.
   bool SetReport(const TReportDefinition& definition, const TReportCatalog& catalog);
   void Clear();
   QString Error() const { return FError; }
