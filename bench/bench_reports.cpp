@@ -5,6 +5,9 @@
 //                        step added (kB): pages are painted one at a time and never held.
 //   FirstPreviewPage/n   the first preview page of ready report n: the query opened, the
 //                        first page laid out and painted at 100%.
+#include <fstream>
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,12 +18,13 @@
 
 #include "WidgetBenchmarkMain.h"
 #include "GeneratedDatabase.h"
-#include "PeakMemory.h"
 #include "pReadyReports.h"
 #include "rwConnection.h"
 #include "rwDefinition.h"
 #include "rwExport.h"
 #include "rwPreview.h"
+
+#include "PeakMemory.h"
 
 namespace {
 
