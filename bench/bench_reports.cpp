@@ -29,18 +29,9 @@
 #include "rwExport.h"
 #include "rwPreview.h"
 
+#include "PeakMemory.h"
+
 namespace {
-
-long StatusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
-  return 0;
-}
-
-// Resets the peak resident size so that VmHWM measures from here.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 TReportDefinition ReadyReport(int index) {
   TReportDefinition definition;
@@ -65,11 +56,10 @@ void CropHistoryToPdf(benchmark::State& state) {
   const QString pdf = out.filePath(QStringLiteral("history.pdf"));
   long added = 0;
   for (auto _ : state) {
-    const long before = StatusKb("VmRSS:");
-    ResetPeak();
+    const TPeakMeter peak;
     QString error;
     if (!ExportPdf(definition, catalog, pdf, error)) state.SkipWithError(qPrintable(error));
-    added = StatusKb("VmHWM:") - before;
+    added = peak.AddedKb();
   }
   state.counters["crops"] = db.Crops;
   state.counters["pdf_kB"] = double(QFileInfo(pdf).size() / 1024);

@@ -450,7 +450,13 @@ bool TSRW::NewReport() {
   return true;
 }
 
-void TSRW::ReportError(const QString& error) { LogError(QStringLiteral("Error: ") + error, kSource); }
+void TSRW::ReportError(const QString& error) {
+  // The user's own Cancel is no failure: it is told, not logged.
+  if (error == TReportQuery::CancelledText())
+    InformationBox(error);
+  else
+    LogError(QStringLiteral("Error: ") + error, kSource);
+}
 
 bool TSRW::SaveToFile(const QString& file) {
   const TReportDefinition definition = Definition();
@@ -503,13 +509,21 @@ bool TSRW::Print() {
     chosen = dialog.exec() == QDialog::Accepted;
   }
   if (!chosen) return false;
-  TWaitCursor wait;
+  return RunReport(QStringLiteral("Printing the report..."),
+                   [&](QString& error) { return PrintReport(Definition(), FCatalog, printer, error); });
+}
+
+bool TSRW::RunReport(const QString& caption, const std::function<bool(QString&)>& run) {
   QString error;
-  if (!PrintReport(Definition(), FCatalog, printer, error)) {
-    ReportError(error);
-    return false;
+  bool done;
+  {
+    TWaitCursor wait;
+    TCancellableWork work(caption);
+    done = run(error);
   }
-  return true;
+  // Told once the progress window is gone.
+  if (!done) ReportError(error);
+  return done;
 }
 
 void TSRW::CloseWithoutSaving() {
@@ -568,13 +582,7 @@ bool TSRW::Export(const QString& filter, const QString& extension,
   const QString file = UI().ChooseSaveFile(QStringLiteral("Export Report"), QFileInfo(FFileName).absolutePath(),
                                            Definition().Title + u'.' + extension, filter, extension);
   if (file.isEmpty()) return false;
-  TWaitCursor wait;
-  QString error;
-  if (!write(file, error)) {
-    ReportError(error);
-    return false;
-  }
-  return true;
+  return RunReport(QStringLiteral("Exporting the report..."), [&](QString& error) { return write(file, error); });
 }
 
 void TSRW::mnuiExportPdfClick() {
