@@ -9,6 +9,10 @@
 //   DeleteField/RawSqlite   the same deletions and commits by hand
 //   UpdateMaxID/DataModule  the counter repair over the field database and common folder
 //   UpdateMaxID/Sqlite3Cli  the sqlite3 program computing the same maxima, one run
+//   PostApplicationAllRules a chemical application edited and stored with every store rule
+//                           (cost, total amount, REI and PHI from the Chemicals list)
+//   PostApplicationCostOnly the same store with the cost rule alone, as before the pesticide
+//                           record fields; main prints the ratio of the two
 #include <cstdio>
 #include <memory>
 
@@ -21,9 +25,11 @@
 #include <QTemporaryDir>
 
 #include "GeneratedDatabase.h"
+#include "RatioReporter.h"
 #include "ModuleOnCopy.h"
 #include "YesUserInterface.h"
 #include "dFieldData.h"
+#include "dRecordRules.h"
 #include "eField.h"
 #include "pCommon.h"
 
@@ -277,12 +283,52 @@ void UpdateMaxIDSqlite3Cli(benchmark::State& state) {
 }
 BENCHMARK(UpdateMaxIDSqlite3Cli)->Name("UpdateMaxID/Sqlite3Cli")->Unit(benchmark::kMillisecond);
 
+// Edits and stores one chemical application of the last field's last crop; with CostOnly
+// the store runs the cost rule alone.
+void PostApplication(benchmark::State& state, bool costOnly) {
+  TModuleOnCopy m;
+  TDM_FieldData& dm = *m.DM;
+  dm.tblFields.Last();
+  dm.FilterByCurrentField(dm.tblCrops);
+  TTable& list = dm.tblChemicalsList;
+  list.First();
+  list.Edit();
+  list.FieldByName(QStringLiteral("REI Hours")).SetAsFloat(12);
+  list.FieldByName(QStringLiteral("PHI Days")).SetAsFloat(30);
+  list.Post();
+  const QString chemical = list.FieldByName(QStringLiteral("Chemical")).AsString();
+  TTable& t = dm.tblChemicalApplication;
+  if (costOnly) t.BeforePost = [](TTable& table) { WorkOutCost(table, QStringLiteral("ChemicalRate")); };
+  t.Append();
+  t.FieldByName(QStringLiteral("Chemical")).SetAsString(chemical);
+  t.FieldByName(QStringLiteral("Date Applied")).SetValue(QDate(2024, 6, 10));
+  t.FieldByName(QStringLiteral("End Time")).SetValue(QTime(14, 30));
+  t.FieldByName(QStringLiteral("Area Treated")).SetAsFloat(160);
+  t.FieldByName(QStringLiteral("CostPerUnit")).SetAsFloat(6.5);
+  if (!t.Post()) state.SkipWithError("the application was not stored");
+  double rate = 0.5;
+  for (auto _ : state) {
+    t.Edit();
+    t.FieldByName(QStringLiteral("ChemicalRate")).SetAsFloat(rate += 0.001);
+    if (!t.Post() || m.Ui.Errors) state.SkipWithError("the application was not stored");
+  }
+  if (!costOnly && t.FieldByName(QStringLiteral("PHI Ends")).IsNull()) state.SkipWithError("the rules did not run");
+}
+BENCHMARK_CAPTURE(PostApplication, AllRules, false)->Name("PostApplicationAllRules")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PostApplication, CostOnly, true)->Name("PostApplicationCostOnly")->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto all = reporter.Times.find("PostApplicationAllRules");
+  const auto cost = reporter.Times.find("PostApplicationCostOnly");
+  if (all != reporter.Times.end() && cost != reporter.Times.end() && cost->second > 0)
+    std::printf("Storing a chemical application, every rule vs the cost rule alone: %.2f times (target at most 1.20)\n",
+                all->second / cost->second);
   benchmark::Shutdown();
   return 0;
 }

@@ -35,4 +35,6 @@ public:
   void StepProgress() override {}
   void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
   void HideProgress() override {}
+  void ShowCancellableProgress(const QString&) override {}
+  bool ProgressCancelled() override { return false; }
 };

@@ -15,6 +15,7 @@
 #include "fAbout.h"
 #include "fSelectDatabase.h"
 #include "pACRCommon.h"
+#include "pAppFolderSetup.h"
 #include "pReadyReports.h"
 
 TStartup::TStartup(QApplication& app) : FApp(app), FUserInterface(std::make_unique<TQtUserInterface>()) {}
@@ -30,6 +31,7 @@ int TStartup::Run() {
   // From here on a signal ends the program in order, also while it is still starting.
   InstallShutdownSignals([this] { OnShutdownSignal(); });
   if (!CheckSingleInstance()) return 0;
+  if (!PrepareAppFolder()) return 1;
   SetTitle();
   if (!CreateDataModule()) return 0;
   CreateMainWindow();

@@ -2,6 +2,8 @@
 // next one relies on or ends the program.
 //
 //   1 CheckSingleInstance   a second start brings the first forward and ends with status 0
+//     PrepareAppFolder      a user's application folder made and filled from the shipped one;
+//                           false has reported and ends the program with status 1
 //   2 SetTitle              the application title "Acreline"
 //   3 CreateDataModule      settings, catalogue, current database; may ask the program to end
 //   4 CreateMainWindow      TfrmACRMain with the splash shown meanwhile; stays hidden

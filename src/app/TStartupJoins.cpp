@@ -30,7 +30,7 @@ void TStartup::JoinScreens() {
   screens.LocateField = [dataModule, main = FMainWindow.get()](bool fromFirst, QString& field, QString& value) {
     LocateRecord(&dataModule->datFields, fromFirst, field, value, main);
   };
-  screens.ShowListEditor = [dataModule](int index) { return ShowListEditor(*dataModule, index); };
+  screens.ShowListEditor = [dataModule](TListID list) { return ShowListEditor(*dataModule, list); };
   screens.ShowReportManager = [main = FMainWindow.get()](const recReportParams& params) {
     return ShowReportManager(params, main);
   };

@@ -91,6 +91,8 @@ const TTableSetUp kTables[] = {
     {&D::tblWaterSourceList, "tblWaterSourceList", "WaterSourceList.db", cnCommon, 0, "", "", kNoMaster, "", true},
     {&D::tblFieldComments, "tblFieldComments", "FieldComments.DB", cnField, 0, "SI_FieldID", "", &D::datFields,
      "Field ID", false},
+    {&D::tblApplicatorsList, "tblApplicatorsList", "ApplicatorsList.DB", cnCommon, 0, "", "Applicator", kNoMaster, "",
+     true},
 };
 
 struct TSourceSetUp {
@@ -126,7 +128,12 @@ struct TListColumn {
 const TListColumn kChemicalsColumns[] = {{"Chemical", "Chemical", 20},
                                          {"Chemical Group", "Chemical Group", 10},
                                          {"CostPerUnit", "Cost Per Unit", 10},
-                                         {"DefaultUnits", "Default Units", 10}};
+                                         {"DefaultUnits", "Default Units", 10},
+                                         {"Registration Number", "Registration No.", 12},
+                                         {"Active Ingredients", "Active Ingredients", 20},
+                                         {"Restricted Use", "Restricted Use", 8},
+                                         {"REI Hours", "REI (hours)", 8},
+                                         {"PHI Days", "PHI (days)", 8}};
 const TListColumn kFertilizerTypeColumns[] = {
     {"Fertilizer Type", "Fertilizer Type", 20}, {"CostPerUnit", "Cost Per Unit", 10}, {"DefaultUnits", "Default Units", 10}};
 
@@ -373,11 +380,12 @@ bool TDM_FieldData::CropRecordsExist(bool showMessage) {
     }
     const QString cropField = tblCrops.FieldByName(QStringLiteral("Field ID")).AsString();
     const QString currentField = tblFields.FieldByName(QStringLiteral("Field ID")).AsString();
-    if (cropField != currentField && showMessage)
+    if (cropField == currentField) return true;
+    if (showMessage)
       LogError(QStringLiteral("Error: the current crop record is not properly linked to the current field "
                               "record.\rPlease restart the program then try again."),
                kSource);
-    return true;
+    return false;
   } catch (...) {
     LogError(QStringLiteral("Error: cannot determine if there are any crop records.\rPlease restart the program "
                             "then try again."),
@@ -386,12 +394,19 @@ bool TDM_FieldData::CropRecordsExist(bool showMessage) {
   }
 }
 
+QString TDM_FieldData::FieldRestriction() {
+  qint64 id = 0;
+  if (tblFields.Active()) {
+    const TField& fieldID = tblFields.FieldByName(QStringLiteral("Field ID"));
+    if (!fieldID.IsNull()) id = fieldID.AsInteger();
+  }
+  return QStringLiteral("[Field ID] = ") + QString::number(id);
+}
+
 void TDM_FieldData::FilterByCurrentField(TTable& table) {
   if (!table.Active() || !tblFields.Active()) return;
   try {
-    const TField& fieldID = tblFields.FieldByName(QStringLiteral("Field ID"));
-    const qint64 id = fieldID.IsNull() ? 0 : fieldID.AsInteger();
-    table.SetFilter(QStringLiteral("[Field ID] = ") + QString::number(id));
+    table.SetFilter(FieldRestriction());
     table.SetFiltered(true);
     if (&table == &tblCrops)
       table.Last();

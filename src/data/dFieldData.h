@@ -69,6 +69,7 @@ public:
   TTable tblVolumePerAreaList;
   TTable tblWaterSourceList;
   TTable tblFieldComments;
+  TTable tblApplicatorsList;
 
   // Data sources.
   TDataSource datFields;
@@ -121,7 +122,12 @@ public:
 
   // Services of the Field Data screen.
   bool FieldRecordsExist(bool showMessage);
+  // False also when the current crop belongs to another field (reported when asked), so that
+  // no detail record is ever inserted under it.
   bool CropRecordsExist(bool showMessage);
+  // "[Field ID] = n" for the current field (n is 0 without one): the filter that keeps a
+  // table to the current field's records.
+  QString FieldRestriction();
   void FilterByCurrentField(TTable& table);
   // The name a picture copied for FieldName receives in the Pictures folder. False when
   // FieldName would lead out of that folder (the name is still filled in, for the copy
@@ -173,6 +179,7 @@ public:
   void tblStorageLocationListAfterInsert(TTable& table);
   void tblVolumePerAreaListAfterInsert(TTable& table);
   void tblWaterSourceListAfterInsert(TTable& table);
+  void tblApplicatorsListAfterInsert(TTable& table);
 
   // Insert guards: each abandons the insert silently after telling the user why.
   void tblCropsBeforeInsert(TTable& table);
@@ -196,6 +203,8 @@ public:
   void tblCropsBeforePost(TTable& table);
   void tblFertilizationBeforePost(TTable& table);
   void tblChemicalApplicationBeforePost(TTable& table);
+  // Asks before a harvest dated inside the pre-harvest interval of the crop's chemicals is stored.
+  void tblHarvestInformationBeforePost(TTable& table);
 
   // Deletion rules.
   void tblFieldsBeforeDelete(TTable& table);

@@ -55,7 +55,7 @@ bool TDM_FieldData::CreateDatabase(const QString& description, bool reuseCurrent
     const QFileInfo info(folder);
     if (info.isDir() || QDir().mkdir(folder)) {
       PostTable(tblDatabases);
-      if (!UnzipAll(folder, GetCommonFolder() + QStringLiteral("/EmptyACRTables.zip"))) {
+      if (!UnzipAll(folder, GetEmptyTablesArchive())) {
         LogError(QStringLiteral("Error: uncompressing file.  \r\n"), kSource);
         return false;
       }

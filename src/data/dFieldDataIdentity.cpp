@@ -61,6 +61,7 @@ void TDM_FieldData::WireRules() {
       {tblStorageLocationList, &D::tblStorageLocationListAfterInsert, nullptr},
       {tblVolumePerAreaList, &D::tblVolumePerAreaListAfterInsert, nullptr},
       {tblWaterSourceList, &D::tblWaterSourceListAfterInsert, nullptr},
+      {tblApplicatorsList, &D::tblApplicatorsListAfterInsert, nullptr},
   };
   for (const TKeyed& k : keyed) {
     k.Table.AfterInsert = bind(k.AfterInsert);
@@ -75,6 +76,7 @@ void TDM_FieldData::WireRules() {
   tblCrops.BeforePost = bind(&D::tblCropsBeforePost);
   tblFertilization.BeforePost = bind(&D::tblFertilizationBeforePost);
   tblChemicalApplication.BeforePost = bind(&D::tblChemicalApplicationBeforePost);
+  tblHarvestInformation.BeforePost = bind(&D::tblHarvestInformationBeforePost);
   tblFields.BeforeDelete = bind(&D::tblFieldsBeforeDelete);
   tblCrops.BeforeDelete = bind(&D::tblCropsBeforeDelete);
 
@@ -169,10 +171,22 @@ void TDM_FieldData::tblFertilizationAfterInsert(TTable& table) {
                        QStringLiteral("Error: cannot insert a new fertilization record."), nullptr, nullptr);
 }
 
+// The area treated starts as the whole of the crop's field.
 void TDM_FieldData::tblChemicalApplicationAfterInsert(TTable& table) {
-  InsertRecordDefaults(table, QStringLiteral("Chemical App ID"), &tblCrops, QStringLiteral("Crop ID"),
-                       QStringLiteral("Error: cannot insert a chemical application information record."), nullptr,
-                       nullptr);
+  InsertRecordDefaults(
+      table, QStringLiteral("Chemical App ID"), &tblCrops, QStringLiteral("Crop ID"),
+      QStringLiteral("Error: cannot insert a chemical application information record."),
+      [this](TTable& t) {
+        if (!tblFields.Active() || tblFields.IsEmpty() ||
+            tblFields.FieldByName(QStringLiteral("Field ID")).AsInteger() !=
+                tblCrops.FieldByName(QStringLiteral("Field ID")).AsInteger())
+          return;
+        const TField& size = tblFields.FieldByName(QStringLiteral("Size"));
+        const TField& units = tblFields.FieldByName(QStringLiteral("Size Units"));
+        if (!size.IsNull()) t.FieldByName(QStringLiteral("Area Treated")).SetAsFloat(size.AsFloat());
+        if (!units.IsNull()) t.FieldByName(QStringLiteral("Area Units")).SetAsString(units.AsString());
+      },
+      nullptr);
 }
 
 void TDM_FieldData::tblPestsAfterInsert(TTable& table) {
@@ -196,7 +210,9 @@ void TDM_FieldData::tblHarvestInformationAfterInsert(TTable& table) {
 }
 
 void TDM_FieldData::tblChemicalsListAfterInsert(TTable& table) {
-  ListInsert(table, QStringLiteral("Chemical ID"), QStringLiteral("Error: cannot insert a new chemical record."));
+  InsertRecordDefaults(
+      table, QStringLiteral("Chemical ID"), nullptr, QString(), QStringLiteral("Error: cannot insert a new chemical record."),
+      [](TTable& t) { t.FieldByName(QStringLiteral("Restricted Use")).SetAsBoolean(false); }, nullptr);
 }
 
 void TDM_FieldData::tblCropListAfterInsert(TTable& table) {
@@ -265,6 +281,10 @@ void TDM_FieldData::tblVolumePerAreaListAfterInsert(TTable& table) {
 
 void TDM_FieldData::tblWaterSourceListAfterInsert(TTable& table) {
   ListInsert(table, QStringLiteral("Water Source ID"), QStringLiteral("Error: cannot insert a new water source record."));
+}
+
+void TDM_FieldData::tblApplicatorsListAfterInsert(TTable& table) {
+  ListInsert(table, QStringLiteral("Applicator ID"), QStringLiteral("Error: cannot insert a new applicator record."));
 }
 
 // ---- insert guards

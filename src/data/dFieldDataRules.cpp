@@ -7,12 +7,14 @@
 
 #include "dFieldData.h"
 #include "dFieldDataScreen.h"
+#include "dRecordRules.h"
 #include "eField.h"
 #include "eQuery.h"
 #include "eTransaction.h"
 #include "pCommon.h"
 #include "pCommonDB.h"
 #include "pRecovery.h"
+#include "pShortDate.h"
 
 // The deletions of one field or crop: every file is locked and changed inside its own
 // transaction, and nothing is committed until every deletion has run. A failure before the
@@ -196,18 +198,25 @@ void TDM_FieldData::tblFieldsBeforePost(TTable& table) { ModificationStamp(table
 
 void TDM_FieldData::tblCropsBeforePost(TTable& table) { ModificationStamp(table, true); }
 
-namespace {
-void Cost(TTable& table, const QString& rateField) {
-  const TField& rate = table.FieldByName(rateField);
-  const TField& price = table.FieldByName(QStringLiteral("CostPerUnit"));
-  if (rate.IsNull() || price.IsNull()) return;
-  table.FieldByName(QStringLiteral("Cost")).SetAsFloat(rate.AsFloat() * price.AsFloat());
+void TDM_FieldData::tblFertilizationBeforePost(TTable& table) { WorkOutCost(table, QStringLiteral("Rate")); }
+
+void TDM_FieldData::tblChemicalApplicationBeforePost(TTable& table) {
+  WorkOutCost(table, QStringLiteral("ChemicalRate"));
+  WorkOutApplication(table, ChemicalIntervals(dbCommon, table.FieldByName(QStringLiteral("Chemical")).AsString()));
 }
-}  // namespace
 
-void TDM_FieldData::tblFertilizationBeforePost(TTable& table) { Cost(table, QStringLiteral("Rate")); }
-
-void TDM_FieldData::tblChemicalApplicationBeforePost(TTable& table) { Cost(table, QStringLiteral("ChemicalRate")); }
+void TDM_FieldData::tblHarvestInformationBeforePost(TTable& table) {
+  const QDate harvested = table.FieldByName(QStringLiteral("Date")).Value().toDate();
+  if (!harvested.isValid()) return;
+  TPreHarvestInterval interval;
+  if (!LatestPreHarvestInterval(dbFieldData, table.FieldByName(QStringLiteral("Crop ID")).AsInteger(), interval) ||
+      harvested >= interval.Ends)
+    return;
+  if (!ConfirmBox(QStringLiteral("The pre-harvest interval of ") + interval.Chemical + QStringLiteral(" applied on ") +
+                  FormatShortDate(interval.Applied) + QStringLiteral(" ends on ") + FormatShortDate(interval.Ends) +
+                  QStringLiteral(".\rSave this harvest record anyway?")))
+    throw EAbort();  // the record stays in editing
+}
 
 // ---- cascading deletions
 

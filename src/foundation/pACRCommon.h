@@ -14,10 +14,31 @@ inline constexpr const char* kLicenseFileName = "License.txt";
 inline constexpr const char* kReadmeFileName = "Readme.txt";
 inline constexpr const char* kGridSettingsFileName = "ACRGrid.ini";
 
-// The application folder: the executable's folder, without a trailing "/" (the root stays "/").
+// The folders of a running program, without a trailing "/".
+struct TAppFolders {
+  QString Program;  // the executable's folder: the program and its helper
+  QString Shipped;  // what is shipped: definitions, the template, update tables, ready reports, texts
+  QString Data;     // the application folder: settings, error log, Common, Local, databases, ...
+};
+
+// The one decision of where the folders lie, for an executable in ProgramFolder. A program run
+// from the package (its folder is ".../lib/acreline" with ".../share/acreline" beside) ships
+// from that share folder; a staged or portable folder ships from itself. The data stays beside
+// the executable when its folder is writable and the program does not run from the package;
+// else it lies in UserDataFolder.
+TAppFolders DecideAppFolders(const QString& programFolder, bool programFolderWritable, const QString& userDataFolder);
+// The user's own folder for the data: $XDG_DATA_HOME/Acreline (by default ~/.local/share/Acreline).
+QString GetUserDataFolder();
+
+// The application folder (TAppFolders::Data) of this process, decided once; the root stays "/".
 QString GetAppFolder();
-// Points GetAppFolder at Folder (tests and tools); an empty text restores the executable's folder.
+QString GetShippedFolder();
+QString GetProgramFolder();
+// Points all three folders at Folder, as a portable folder (tests and tools); an empty text
+// restores the decision for the executable.
 void SetAppFolder(const QString& folder);
+// Points the three folders at Folders (tests); empty texts restore the decision.
+void SetAppFolders(const TAppFolders& folders);
 
 // Path with one trailing "/"; an empty Path stays empty.
 QString AddTrailingBackslash(const QString& path);
@@ -25,7 +46,7 @@ QString AddTrailingBackslash(const QString& path);
 // Subfolders that are never created here; without a trailing "/".
 QString GetCommonFolder();
 QString GetLocalFolder();
-QString GetUpdateCommonTablesFolder();
+QString GetUpdateCommonTablesFolder();  // in the shipped folder
 QString GetSettingsFolder();
 QString GetGridSettingsFile();  // ACRGrid.ini in the Settings folder
 
@@ -35,8 +56,12 @@ QString GetBackupFolder();    // with a trailing "/"
 QString GetTempFolder();      // with a trailing "/"
 QString GetTempListsFolder(); // with a trailing "/"
 
-// TblDef with a trailing "/"; an empty text when it does not exist (never created).
+// TblDef of the shipped folder with a trailing "/"; an empty text when it does not exist
+// (never created).
 QString GetTableDefinitionsFolder();
+
+// The shipped template of a new field database (Common/EmptyACRTables.zip).
+QString GetEmptyTablesArchive();
 
 // The folder that holds the system's programs (where the desktop opener lives).
 QString GetWindowsFolder();
@@ -44,3 +69,6 @@ QString GetWindowsFolder();
 // Files in the application folder.
 QString GetSettingsFile();   // ACR_Settings.ini
 QString GetErrorLogFile();   // ErrorLog.txt
+// Texts in the shipped folder.
+QString GetLicenseFile();    // License.txt
+QString GetReadmeFile();     // Readme.txt

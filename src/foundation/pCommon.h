@@ -1,9 +1,10 @@
-// The foundation services in one include: folders and settings, the error log,
-// archives, file utilities and durable file steps, ini files, shared exceptions and the
-// user-interaction seam.
+// The foundation services in one include: folders and settings, the application folder's
+// setup, the error log, archives, file utilities and durable file steps, ini files, shared
+// exceptions and the user-interaction seam.
 #pragma once
 
 #include "pACRCommon.h"
+#include "pAppFolderSetup.h"
 #include "pCrashPoint.h"
 #include "pDurableFiles.h"
 #include "pErrorLog.h"

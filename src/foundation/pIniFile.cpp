@@ -2,18 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include "pCrashPoint.h"
 #include "pDurableFiles.h"
 
 #include <vector>
 
 namespace {
 
+// Lines are kept as the bytes of the file: only names and the values asked for are decoded.
 struct TIniLine {
-  QString Text;   // without its line end
-  QString Eol;    // "\r\n", "\n", "\r" or empty for a last line without one
+  QByteArray Text;  // without its line end
+  QByteArray Eol;   // "\r\n", "\n", "\r" or empty for a last line without one
 };
 
 struct TIniText {
@@ -21,51 +20,53 @@ struct TIniText {
   std::vector<TIniLine> Lines;
 };
 
-bool LoadIni(const QString& fileName, TIniText& out) {
+enum class TLoad { Loaded, Missing, Failed };
+
+TLoad LoadIni(const QString& fileName, TIniText& out) {
   QFile f(fileName);
-  if (!f.exists()) return true;
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return false;
+  if (!f.exists()) return TLoad::Missing;
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxIniFileBytes) return TLoad::Failed;
+  // Read no more than the limit allows, also from a file that grows meanwhile.
+  QByteArray bytes = f.read(kMaxIniFileBytes + 1);
+  if (f.error() != QFileDevice::NoError || bytes.size() > kMaxIniFileBytes) return TLoad::Failed;
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     out.Bom = true;
     bytes.remove(0, 3);
   }
-  const QString text = QString::fromUtf8(bytes);
   qsizetype start = 0;
-  while (start < text.size()) {
+  while (start < bytes.size()) {
     qsizetype i = start;
-    while (i < text.size() && text[i] != '\n' && text[i] != '\r') ++i;
-    TIniLine line{text.mid(start, i - start), {}};
-    if (i < text.size()) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        line.Eol = QStringLiteral("\r\n");
-        i += 2;
-      } else {
-        line.Eol = text[i];
-        ++i;
-      }
+    while (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r') ++i;
+    TIniLine line{bytes.mid(start, i - start), {}};
+    if (i < bytes.size()) {
+      const qsizetype eolLength = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+      line.Eol = bytes.mid(i, eolLength);
+      i += eolLength;
     }
     out.Lines.push_back(std::move(line));
     start = i;
   }
-  return true;
+  return TLoad::Loaded;
 }
+
+QString Trimmed(const QByteArray& line) { return QString::fromUtf8(line).trimmed(); }
 
 bool IsComment(const QString& trimmed) { return trimmed.startsWith(';') || trimmed.startsWith('#'); }
 
 // The section name of a "[Name]" line; null when the line is no section header.
-QString SectionName(const QString& trimmed) {
+QString SectionName(const QByteArray& line) {
+  const QByteArray trimmed = line.trimmed();
   if (!trimmed.startsWith('[')) return {};
   const qsizetype close = trimmed.indexOf(']');
   if (close < 0) return {};
-  QString name = trimmed.mid(1, close - 1).trimmed();
+  QString name = QString::fromUtf8(trimmed.mid(1, close - 1)).trimmed();
   if (name.isNull()) name = QLatin1String("");
   return name;
 }
 
 // The key of a "Key=Value" line; null when the line holds no key.
-QString KeyName(const QString& trimmed, QString* value = nullptr) {
+QString KeyName(const QByteArray& line, QString* value = nullptr) {
+  const QString trimmed = Trimmed(line);
   if (trimmed.isEmpty() || IsComment(trimmed)) return {};
   const qsizetype eq = trimmed.indexOf('=');
   if (eq <= 0) return {};
@@ -79,11 +80,11 @@ bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 bool FindSection(const TIniText& ini, const QString& section, size_t& begin, size_t& end) {
   const QString wanted = section.trimmed();
   for (size_t i = 0; i < ini.Lines.size(); ++i) {
-    const QString name = SectionName(ini.Lines[i].Text.trimmed());
+    const QString name = SectionName(ini.Lines[i].Text);
     if (name.isNull() || !SameName(name, wanted)) continue;
     begin = i + 1;
     end = begin;
-    while (end < ini.Lines.size() && SectionName(ini.Lines[end].Text.trimmed()).isNull()) ++end;
+    while (end < ini.Lines.size() && SectionName(ini.Lines[end].Text).isNull()) ++end;
     return true;
   }
   return false;
@@ -100,16 +101,21 @@ bool HasLineBreak(const QString& s) { return s.contains('\n') || s.contains('\r'
 
 }  // namespace
 
+bool IniFileTooLarge(const QString& iniFile) {
+  const QFileInfo info(iniFile);
+  return info.isFile() && info.size() > kMaxIniFileBytes;
+}
+
 QString ReadIniString(const QString& iniFile, const QString& section, const QString& key,
                       const QString& defaultValue) {
   TIniText ini;
-  if (!LoadIni(iniFile, ini)) return defaultValue;
+  if (LoadIni(iniFile, ini) != TLoad::Loaded) return defaultValue;
   size_t begin = 0, end = 0;
   if (!FindSection(ini, section, begin, end)) return defaultValue;
   const QString wanted = key.trimmed();
   for (size_t i = begin; i < end; ++i) {
     QString value;
-    const QString name = KeyName(ini.Lines[i].Text.trimmed(), &value);
+    const QString name = KeyName(ini.Lines[i].Text, &value);
     if (!name.isNull() && SameName(name, wanted)) return Unquote(value);
   }
   return defaultValue;
@@ -125,23 +131,25 @@ bool WriteIniString(const QString& iniFile, const QString& section, const QStrin
   const QFileInfo info(iniFile);
   if (info.exists() && (!info.isFile() || !info.isWritable())) return false;
   TIniText ini;
-  if (!LoadIni(iniFile, ini)) return false;
+  if (LoadIni(iniFile, ini) == TLoad::Failed) return false;
 
-  QString eol = QStringLiteral("\n");
+  QByteArray eol = "\n";
   for (const auto& line : ini.Lines)
     if (!line.Eol.isEmpty()) {
       eol = line.Eol;
       break;
     }
-  const QString entry = keyName + '=' + value;
+  const QByteArray entry = keyName.toUtf8() + '=' + value.toUtf8();
 
   size_t begin = 0, end = 0;
   if (FindSection(ini, sectionName, begin, end)) {
     bool done = false;
     for (size_t i = begin; i < end && !done; ++i) {
-      const QString name = KeyName(ini.Lines[i].Text.trimmed());
+      TIniLine& line = ini.Lines[i];
+      const QString name = KeyName(line.Text);
       if (!name.isNull() && SameName(name, keyName)) {
-        ini.Lines[i].Text = name + '=' + value;  // the key keeps its spelling
+        // The key keeps its spelling, as its bytes stand in the file.
+        line.Text = line.Text.left(line.Text.indexOf('=')).trimmed() + '=' + value.toUtf8();
         done = true;
       }
     }
@@ -154,26 +162,12 @@ bool WriteIniString(const QString& iniFile, const QString& section, const QStrin
     }
   } else {
     if (!ini.Lines.empty() && ini.Lines.back().Eol.isEmpty()) ini.Lines.back().Eol = eol;
-    ini.Lines.push_back({'[' + sectionName + ']', eol});
+    ini.Lines.push_back({'[' + sectionName.toUtf8() + ']', eol});
     ini.Lines.push_back({entry, eol});
   }
 
-  QString text;
-  for (const auto& line : ini.Lines) text += line.Text + line.Eol;
-  QByteArray bytes = text.toUtf8();
-  if (ini.Bom) bytes.prepend("\xEF\xBB\xBF");
-
-  // Written beside the file and renamed over it once on disk (the folder synced after the
-  // rename): a failure or a crash leaves the old file.
-  QSaveFile out(iniFile);
-  out.setDirectWriteFallback(true);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  CrashPoint("rename");
-  if (!out.commit()) return false;
-  SyncFolder(QFileInfo(iniFile).absolutePath());
-  return true;
+  QByteArray bytes;
+  if (ini.Bom) bytes = "\xEF\xBB\xBF";
+  for (const auto& line : ini.Lines) bytes += line.Text + line.Eol;
+  return WriteFileDurably(iniFile, bytes);
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "pACRCommon.h"
+#include "pErrorLog.h"
 #include "pIniFile.h"
 
 namespace {
@@ -20,6 +21,12 @@ bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 
 bool ReadSettings(TACRSettings& s) {
   const QString file = GetSettingsFile();
+  // Such a file is neither read nor written over: the defaults below stand in for it.
+  if (IniFileTooLarge(file))
+    LogError(QStringLiteral("Error: the settings file ") + file +
+                 QStringLiteral(" is larger than 1 MB and cannot be read.\rThe program uses the default settings "
+                                "and leaves the file as it is."),
+             QStringLiteral("pSettings"));
   s.DatabasePath = ReadIniString(file, kDirectories, kDatabasePath);
   s.DatabaseDescription = ReadIniString(file, kInformation, kDatabaseDescription);
   s.ReportsPath = ReadIniString(file, kDirectories, kReportsPath);

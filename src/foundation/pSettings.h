@@ -16,7 +16,8 @@ struct TACRSettings {
 // an empty database path makes the description "Main Database" (both written back); a path
 // whose folder is gone clears both in memory only; a missing reports folder becomes the
 // application folder's "Reports" and an empty year the current year (each written back).
-// False when a write-back fails; the values read so far stay.
+// False when a write-back fails; the values read so far stay. A file larger than
+// kMaxIniFileBytes is reported (LogError) and read as empty; it is never written over.
 bool ReadSettings(TACRSettings& settings);
 
 // Writes the four values in the order Database Path, Database Description, Reports Path,

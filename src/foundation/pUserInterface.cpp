@@ -32,10 +32,13 @@ public:
   void StepProgress() override {}
   void UpdateProgressEx(const QString&, const QString&, int, int, int) override {}
   void HideProgress() override {}
+  void ShowCancellableProgress(const QString&) override {}
+  bool ProgressCancelled() override { return false; }
 };
 
 TSilentUserInterface gSilent;
 IUserInterface* gInstalled = nullptr;
+TCancellableWork* gCurrentWork = nullptr;
 
 }  // namespace
 
@@ -70,3 +73,29 @@ void UpdateProgressEx(const QString& currentCaption, const QString& entireCaptio
   UI().UpdateProgressEx(currentCaption, entireCaption, currentMax, currentStep, entireStep);
 }
 void HideProgress() { UI().HideProgress(); }
+
+TCancellableWork::TCancellableWork(const QString& caption) : FCaption(caption), FOuter(gCurrentWork) {
+  FTimer.start();
+  gCurrentWork = this;
+}
+
+TCancellableWork::~TCancellableWork() {
+  gCurrentWork = FOuter;
+  if (FShown) UI().HideProgress();
+}
+
+TCancellableWork* TCancellableWork::Current() { return gCurrentWork; }
+
+bool TCancellableWork::Cancelled() {
+  if (FOuter) return FOuter->Cancelled();
+  if (FCancelled) return true;
+  const qint64 elapsed = FTimer.elapsed();
+  if (elapsed < FNextAskMs) return false;
+  FNextAskMs = elapsed + kAskEveryMs;
+  if (!FShown) {
+    FShown = true;
+    UI().ShowCancellableProgress(FCaption);
+  }
+  FCancelled = UI().ProgressCancelled();
+  return FCancelled;
+}

@@ -4,6 +4,7 @@
 // installed, boxes answer their default (No / OK / Cancel) and progress calls do nothing.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,11 @@ public:
   virtual void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
                                 int currentStep, int entireStep) = 0;
   virtual void HideProgress() = 0;
+  // The progress window with one moving bar and a Cancel button; while it shows, the rest
+  // of the program takes no input.
+  virtual void ShowCancellableProgress(const QString& caption) = 0;
+  // Lets pending window events through; true once Cancel of that window has been pressed.
+  virtual bool ProgressCancelled() = 0;
 };
 
 // The installed implementation; never null (a silent default stands in).
@@ -81,6 +87,33 @@ void StepProgress();
 void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
                       int currentStep, int entireStep);
 void HideProgress();
+
+// Work the user may stop, such as running a report. Cancelled() is cheap enough to call
+// very often: once the work has run for kShowAfterMs the progress window shows Caption
+// with a Cancel button, and from then on the window is asked every kAskEveryMs. The window
+// is hidden when the work ends. Work begun inside other work asks the outer one.
+class TCancellableWork {
+public:
+  static constexpr qint64 kShowAfterMs = 500;
+  static constexpr qint64 kAskEveryMs = 100;
+
+  explicit TCancellableWork(const QString& caption);
+  ~TCancellableWork();
+  TCancellableWork(const TCancellableWork&) = delete;
+  TCancellableWork& operator=(const TCancellableWork&) = delete;
+
+  bool Cancelled();
+  // The innermost work under way, or null.
+  static TCancellableWork* Current();
+
+private:
+  QString FCaption;
+  QElapsedTimer FTimer;
+  qint64 FNextAskMs = kShowAfterMs;
+  bool FShown = false;
+  bool FCancelled = false;
+  TCancellableWork* FOuter;
+};
 
 // Shows the hourglass for its lifetime and restores the previous cursor, also on failure.
 class TWaitCursor {

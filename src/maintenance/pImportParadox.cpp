@@ -506,7 +506,7 @@ void UndoCatalogue(TDM_FieldData& dm, const QString& description, const QString&
 
 }  // namespace
 
-QString GetParadoxReaderProgram() { return AddTrailingBackslash(GetAppFolder()) + QStringLiteral("AcrParadoxReader"); }
+QString GetParadoxReaderProgram() { return AddTrailingBackslash(GetProgramFolder()) + QStringLiteral("AcrParadoxReader"); }
 
 TMaintenanceResult ImportParadoxDatabase(TDM_FieldData& dm, const QString& sourceFolder, const QString& commonFolder,
                                          const QString& description, QString& newFolder, int readerTimeLimitMs) {
@@ -531,7 +531,7 @@ TMaintenanceResult ImportParadoxDatabase(TDM_FieldData& dm, const QString& sourc
       LogError(QStringLiteral("Error: cannot create the folder for the import in: ") + temp + kSupport, kSource);
       return mtrFailed;
     }
-    if (!UnzipAll(database, GetCommonFolder() + QStringLiteral("/EmptyACRTables.zip"))) {
+    if (!UnzipAll(database, GetEmptyTablesArchive())) {
       LogError(QStringLiteral("Error: uncompressing file.  \r\n"), kSource);
       return mtrFailed;
     }

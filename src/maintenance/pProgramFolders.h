@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// True for the application folder, a folder above it, and the application's own
-// subfolders (Common, TblDef, TblDefCommon, UpdateCommonTables, Local, Settings, Pictures,
-// Backup, Temp, TempLists, Reports). Removing or restoring a database never empties one.
+// True for the application, shipped and program folders, a folder above one of them, and their
+// subfolders named Common, TblDef, TblDefCommon, UpdateCommonTables, Local, Settings, Pictures,
+// Backup, Temp, TempLists, Reports. Removing or restoring a database never empties one.
 bool IsProgramFolder(const QString& folder);

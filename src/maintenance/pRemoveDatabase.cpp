@@ -32,11 +32,13 @@ private:
 
 TRemoveResult bitbtnRemoveClick(TDM_FieldData& dataModule) {
   TTable& catalogue = dataModule.tblDatabases;
+  bool closed = false;
+  const auto closeTables = [&] {
+    TGroupAside aside(catalogue, kCatalogueAsideGroup);
+    closed = true;
+    SetTablesActive(dataModule, 0, false);
+  };
   try {
-    {
-      TGroupAside aside(catalogue, kCatalogueAsideGroup);
-      SetTablesActive(dataModule, 0, false);
-    }
     const QString stored = catalogue.FieldByName(QStringLiteral("Database Path")).AsString();
     const QString folder = AddTrailingBackslash(stored);
     const bool usable = !stored.isEmpty() && QDir::isAbsolutePath(stored);
@@ -51,9 +53,10 @@ TRemoveResult bitbtnRemoveClick(TDM_FieldData& dataModule) {
       if (!ConfirmBox(QStringLiteral("WARNING: If you remove the highlighted database, \ryou will permanently DELETE "
                                      "ALL the data in that database.\r\rAre you sure?")))
         return rmrNotAsked;
+      closeTables();
       if (!DeleteFilesByMask(folder + QStringLiteral("*.*"))) {
         LogError(QStringLiteral("Error: cannot delete files in the selected database."), kSource);
-        return rmrNotAsked;
+        return rmrStopped;
       }
       QDir::setCurrent(GetAppFolder());
       if (!QDir().rmdir(folder)) LogError(QStringLiteral("Error: cannot remove the directory: ") + folder, kSource);
@@ -62,10 +65,11 @@ TRemoveResult bitbtnRemoveClick(TDM_FieldData& dataModule) {
     }
     LogError(QStringLiteral("Error: the database directory: \"") + folder + QStringLiteral("\" does not exist."),
              kSource);
+    closeTables();
     catalogue.Delete();
     return rmrRemoved;
   } catch (...) {
     LogError(QStringLiteral("Error: cannot remove the selected database."), kSource);
-    return rmrNotAsked;
+    return closed ? rmrStopped : rmrNotAsked;
   }
 }

@@ -103,7 +103,7 @@ bool UpdateSeedingDateStrings(const QString& databasePath) {
 }
 
 bool UpdateNewLists(const QString& databasePath) {
-  const QString templateFile = GetCommonFolder() + QStringLiteral("/EmptyACRTables.zip");
+  const QString templateFile = GetEmptyTablesArchive();
   const QString scratch = GetTempListsFolder();
   // Without a real scratch folder nothing is deleted: the mask would name the working folder.
   if (scratch.isEmpty() || !DeleteFilesByMask(scratch + QStringLiteral("*.*"))) {
@@ -223,8 +223,8 @@ bool UpgradeDatabase(TDM_FieldData& dataModule, const QString& description, cons
     // Structure changes need the tables closed; both callers open them again afterwards.
     SetTablesActive(dataModule, 0, false);
 
-    if (!UpdateDatabaseStructures(GetAppFolder() + QStringLiteral("/TblDef"), databasePath, log.FileName) ||
-        !UpdateDatabaseStructures(GetAppFolder() + QStringLiteral("/TblDefCommon"), GetCommonFolder(),
+    if (!UpdateDatabaseStructures(GetShippedFolder() + QStringLiteral("/TblDef"), databasePath, log.FileName) ||
+        !UpdateDatabaseStructures(GetShippedFolder() + QStringLiteral("/TblDefCommon"), GetCommonFolder(),
                                   log.FileName)) {
       LogError(QStringLiteral("Error updating tables.") + kSupport, kSource);
     } else if (UpdateSeedingDateStrings(databasePath)) {

@@ -16,8 +16,9 @@
 // significant digits, logical values 1 or 0, binary values in hexadecimal.
 //
 // Exit status 0 when the whole table was read; 2 with one line on stderr when the file is
-// damaged or cannot be read. The file is checked before pxlib walks it, and the memo file
-// is read here with every offset checked against its size.
+// damaged or cannot be read. The file is checked before pxlib walks it (the header, the
+// chain of data blocks, and each field's length against its type before a value is read),
+// and the memo file is read here with every offset checked against its size.
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +74,7 @@ struct TRawHeader {
   int MaxTableSize = 0;
   int32_t NumRecords = 0;
   int UsedBlocks = 0;
+  int FirstBlock = 0;
   int NumFields = 0;
 };
 
@@ -85,6 +87,7 @@ TRawHeader CheckHeader(const std::vector<unsigned char>& file) {
   h.MaxTableSize = file[0x05];
   h.NumRecords = int32_t(Le32(&file[0x06]));
   h.UsedBlocks = Le16(&file[0x0C]);
+  h.FirstBlock = int16_t(Le16(&file[0x0E]));
   h.NumFields = Le16(&file[0x21]);
   if (h.FileType != pxfFileTypIndexDB && h.FileType != pxfFileTypNonIndexDB) Fail("the file is not a Paradox table");
   if (h.RecordSize <= 0 || h.NumFields <= 0 || h.NumFields > 255) Fail("the table header is damaged");
@@ -98,6 +101,48 @@ TRawHeader CheckHeader(const std::vector<unsigned char>& file) {
   if (size_t(h.HeaderSize) + size_t(h.UsedBlocks) * size_t(blockSize) > file.size())
     Fail("the file is shorter than its header declares (truncated)");
   return h;
+}
+
+// pxlib follows the chain of data blocks from the first one to a number of 0 or less,
+// without end when the chain loops. Every block of the chain must lie in the file, once.
+void CheckBlockChain(const std::vector<unsigned char>& file, const TRawHeader& h) {
+  const size_t blockSize = size_t(h.MaxTableSize) * 0x400;
+  std::vector<bool> seen;
+  for (int block = h.FirstBlock; block > 0;) {
+    const size_t start = size_t(h.HeaderSize) + size_t(block - 1) * blockSize;
+    if (start + blockSize > file.size())
+      Fail("data block " + std::to_string(block) + " lies past the end of the file");
+    if (seen.size() < size_t(block)) seen.resize(size_t(block), false);
+    if (seen[size_t(block - 1)]) Fail("the chain of data blocks loops back to block " + std::to_string(block));
+    seen[size_t(block - 1)] = true;
+    block = int16_t(Le16(&file[start]));
+  }
+}
+
+// The bytes a field of each type holds in a record: pxlib reads that many into a value
+// of that size, so a field of another length would overrun it.
+struct TLengthRange {
+  int Min, Max;
+};
+TLengthRange FieldLengths(int type) {
+  switch (type) {
+    case pxfLogical: return {1, 1};
+    case pxfShort: return {2, 2};
+    case pxfDate:
+    case pxfLong:
+    case pxfTime:
+    case pxfAutoInc: return {4, 4};
+    case pxfCurrency:
+    case pxfNumber:
+    case pxfTimestamp: return {8, 8};
+    case pxfBCD: return {17, 17};
+    case pxfMemoBLOb:
+    case pxfFmtMemoBLOb:
+    case pxfBLOb:
+    case pxfOLE:
+    case pxfGraphic: return {11, 240};
+    default: return {1, 255};  // Alpha, Bytes
+  }
 }
 
 // The memo file: every blob is looked up with its offsets checked against the file.
@@ -345,9 +390,7 @@ TValue ReadValue(pxdoc_t* px, const pxfield_t& f, unsigned char* data, const TMe
     }
     case pxfBCD: {
       char* text = nullptr;
-      if (f.px_fdc < 0 || f.px_fdc > 32) {
-        error("the number is damaged");
-      } else if (PX_get_data_bcd(px, data, f.px_fdc, &text) > 0 && text) {
+      if (PX_get_data_bcd(px, data, f.px_fdc, &text) > 0 && text) {
         value(text);
         px->free(px, text);
       }
@@ -364,10 +407,6 @@ TValue ReadValue(pxdoc_t* px, const pxfield_t& f, unsigned char* data, const TMe
     case pxfBLOb:
     case pxfOLE:
     case pxfGraphic: {
-      if (f.px_flen < 11) {
-        error("the memo field is damaged");
-        break;
-      }
       std::string bytes, why;
       if (!memo.Read(data, f.px_flen, f.px_ftype == pxfGraphic, bytes, why)) {
         error(why);
@@ -413,6 +452,7 @@ void ReadTable(const std::filesystem::path& tablePath, FILE* out) {
   const std::vector<unsigned char> file = ReadWholeFile(tablePath);
   if (file.empty()) Fail("the file cannot be read or is empty");
   const TRawHeader header = CheckHeader(file);
+  CheckBlockChain(file, header);
 
   std::vector<unsigned char> memoBytes;
   const std::filesystem::path memoPath = MemoFileBeside(tablePath);
@@ -440,18 +480,31 @@ void ReadTable(const std::filesystem::path& tablePath, FILE* out) {
   const int fieldCount = PX_get_num_fields(px);
   pxfield_t* fields = PX_get_fields(px);
   if (fieldCount != header.NumFields || !fields) Fail("the table header is damaged");
+  TCodePage codePage(head->px_doscodepage);
   long total = 0;
   for (int i = 0; i < fieldCount; ++i) {
-    if (fields[i].px_flen <= 0 || !TypeName(fields[i].px_ftype)) Fail("the field list of the table is damaged");
-    total += fields[i].px_flen;
+    const pxfield_t& f = fields[i];
+    if (!TypeName(f.px_ftype)) Fail("the field list of the table is damaged");
+    std::string name;
+    if (!f.px_fname || !codePage.ToUtf8(f.px_fname, name)) Fail("a field name cannot be read");
+    const TLengthRange lengths = FieldLengths(f.px_ftype);
+    if (f.px_flen < lengths.Min || f.px_flen > lengths.Max) {
+      const std::string expected = lengths.Min == lengths.Max
+                                       ? std::to_string(lengths.Min)
+                                       : std::to_string(lengths.Min) + " to " + std::to_string(lengths.Max);
+      Fail("the field \"" + name + "\" is a " + TypeName(f.px_ftype) + " field of " + std::to_string(f.px_flen) +
+           " bytes; a " + TypeName(f.px_ftype) + " field has " + expected);
+    }
+    if (f.px_ftype == pxfBCD && (f.px_fdc < 0 || f.px_fdc > 32))
+      Fail("the field \"" + name + "\" is a BCD field of " + std::to_string(f.px_fdc) + " digits; a BCD field has 0 to 32");
+    total += f.px_flen;
   }
   if (total != header.RecordSize) Fail("the field list of the table is damaged");
 
-  TCodePage codePage(head->px_doscodepage);
   std::fprintf(out, "ACR-PARADOX 1\ncodepage\t%d\n", head->px_doscodepage);
   for (int i = 0; i < fieldCount; ++i) {
     std::string name;
-    if (!fields[i].px_fname || !codePage.ToUtf8(fields[i].px_fname, name)) Fail("a field name cannot be read");
+    codePage.ToUtf8(fields[i].px_fname, name);
     std::fprintf(out, "field\t%s\t%d\t", TypeName(fields[i].px_ftype), fields[i].px_flen);
     PutEscaped(out, name);
     std::fputc('\n', out);

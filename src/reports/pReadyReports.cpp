@@ -42,6 +42,7 @@ const QList<TReadyReport>& ReadyReports() {
       {QStringLiteral("Yield by Field and Year"), QStringLiteral("YieldByFieldAndYear.SRW")},
       {QStringLiteral("Chemical Application Record"), QStringLiteral("ChemicalApplicationRecord.SRW")},
       {QStringLiteral("Precipitation by Field and Season"), QStringLiteral("PrecipitationByFieldAndSeason.SRW")},
+      {QStringLiteral("Pesticide Application Record"), QStringLiteral("PesticideApplicationRecord.SRW")},
   };
   return reports;
 }

@@ -285,6 +285,9 @@ void TSRW::BuildLayoutPage() {
   cbPageFooter = new QCheckBox(QStringLiteral("Page &footer (date printed and page number)"), tsLayout);
   cbPageFooter->setObjectName(QStringLiteral("cbPageFooter"));
   SetHint(cbPageFooter, QStringLiteral("Print the date and the page number at the foot of every page"));
+  cbLandscape = new QCheckBox(QStringLiteral("La&ndscape page (for wide reports)"), tsLayout);
+  cbLandscape->setObjectName(QStringLiteral("cbLandscape"));
+  SetHint(cbLandscape, QStringLiteral("Print across the long side of the page"));
 
   gridColumns = Grid(QStringLiteral("gridColumns"),
                      {QStringLiteral("Column"), QStringLiteral("Title"), QStringLiteral("Width (in)"), QStringLiteral("Format")},
@@ -331,6 +334,7 @@ void TSRW::BuildLayoutPage() {
   layout->addLayout(form);
   layout->addWidget(cbPageHeader);
   layout->addWidget(cbPageFooter);
+  layout->addWidget(cbLandscape);
   auto* columnsBox = GridBox(QStringLiteral("Columns"), gridColumns, addColumn, removeColumn, tsLayout);
   static_cast<QBoxLayout*>(columnsBox->layout()->itemAt(1)->layout())->insertWidget(2, fromSearch);
   layout->addWidget(columnsBox, 2);
@@ -455,7 +459,13 @@ bool TSRW::NewReport() {
   return true;
 }
 
-void TSRW::ReportError(const QString& error) { LogError(QStringLiteral("Error: ") + error, kSource); }
+void TSRW::ReportError(const QString& error) {
+  // The user's own Cancel is no failure: it is told, not logged.
+  if (error == TReportQuery::CancelledText())
+    InformationBox(error);
+  else
+    LogError(QStringLiteral("Error: ") + error, kSource);
+}
 
 bool TSRW::SaveToFile(const QString& file) {
   const TReportDefinition definition = Definition();
@@ -508,13 +518,21 @@ bool TSRW::Print() {
     chosen = dialog.exec() == QDialog::Accepted;
   }
   if (!chosen) return false;
-  TWaitCursor wait;
+  return RunReport(QStringLiteral("Printing the report..."),
+                   [&](QString& error) { return PrintReport(Definition(), FCatalog, printer, error); });
+}
+
+bool TSRW::RunReport(const QString& caption, const std::function<bool(QString&)>& run) {
   QString error;
-  if (!PrintReport(Definition(), FCatalog, printer, error)) {
-    ReportError(error);
-    return false;
+  bool done;
+  {
+    TWaitCursor wait;
+    TCancellableWork work(caption);
+    done = run(error);
   }
-  return true;
+  // Told once the progress window is gone.
+  if (!done) ReportError(error);
+  return done;
 }
 
 void TSRW::CloseWithoutSaving() {
@@ -573,13 +591,7 @@ bool TSRW::Export(const QString& filter, const QString& extension,
   const QString file = UI().ChooseSaveFile(QStringLiteral("Export Report"), QFileInfo(FFileName).absolutePath(),
                                            Definition().Title + u'.' + extension, filter, extension);
   if (file.isEmpty()) return false;
-  TWaitCursor wait;
-  QString error;
-  if (!write(file, error)) {
-    ReportError(error);
-    return false;
-  }
-  return true;
+  return RunReport(QStringLiteral("Exporting the report..."), [&](QString& error) { return write(file, error); });
 }
 
 void TSRW::mnuiExportPdfClick() {
@@ -601,7 +613,7 @@ void TSRW::mnuiExportCsvClick() {
 }
 
 void TSRW::mnuiHelpClick() {
-  const QString guide = GetAppFolder() + u'/' + HelpFile;
+  const QString guide = GetShippedFolder() + u'/' + HelpFile;
   if (!QFileInfo::exists(guide) || !QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
     ReportError(QStringLiteral("the guide \"%1\" cannot be shown.").arg(guide));
 }
@@ -685,6 +697,7 @@ void TSRW::FillPages() {
   edtTitle->setText(d.Title);
   cbPageHeader->setChecked(d.PageHeader);
   cbPageFooter->setChecked(d.PageFooter);
+  cbLandscape->setChecked(d.Landscape);
   gridColumns->setRowCount(0);
   for (const TRwColumn& c : d.Columns) {
     const int row = AddRow(gridColumns);
@@ -732,6 +745,7 @@ void TSRW::CollectPages() {
   d.Title = edtTitle->text();
   d.PageHeader = cbPageHeader->isChecked();
   d.PageFooter = cbPageFooter->isChecked();
+  d.Landscape = cbLandscape->isChecked();
   d.Columns.clear();
   for (int r = 0; r < gridColumns->rowCount(); ++r) {
     bool ok = false;

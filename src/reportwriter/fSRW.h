@@ -88,6 +88,7 @@ public:
   QTableWidget* gridTotals;    // Column, Total
   QCheckBox* cbPageHeader;
   QCheckBox* cbPageFooter;
+  QCheckBox* cbLandscape;
   TReportPreview* rwPreview;
   QPlainTextEdit* memSql;
   QCheckBox* cbEditedSql;
@@ -122,6 +123,9 @@ private:
   void RemoveTable();
   void ColumnsFromSearch();
   void ReportError(const QString& error);
+  // Runs a report to an output as work the user can cancel; reports a failure once the
+  // progress window is gone.
+  bool RunReport(const QString& caption, const std::function<bool(QString&)>& run);
   bool Export(const QString& filter, const QString& extension,
               const std::function<bool(const QString&, QString&)>& write);
 

@@ -8,10 +8,26 @@
 #include <sqlite3.h>
 
 #include "eStorageNames.h"
+#include "pUserInterface.h"
+#include "rwBoundedPrintf.h"
 
 namespace {
 
 constexpr int kMaxTables = 10;
+constexpr int kMaxValueBytes = 10 * 1024 * 1024;
+// Virtual machine steps between two questions whether the user has cancelled.
+constexpr int kStepsPerCancelCheck = 1000;
+
+// Table-valued functions that read only their arguments.
+bool IsAllowedTableFunction(const QString& name) {
+  return name.compare(QStringLiteral("json_each"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QStringLiteral("json_tree"), Qt::CaseInsensitive) == 0;
+}
+
+int CancelCheck(void*) {
+  TCancellableWork* work = TCancellableWork::Current();
+  return work && work->Cancelled() ? 1 : 0;
+}
 
 void AddTables(QList<TRwTable>& tables, const QString& folder, bool lists) {
   if (folder.isEmpty()) return;
@@ -178,12 +194,28 @@ void TReportQuery::Close() {
   FColumns.clear();
 }
 
-int TReportQuery::Authorize(void* self, int action, const char* a, const char* b, const char*, const char*) {
+int TReportQuery::Authorize(void* self, int action, const char* a, const char* b, const char* c, const char*) {
   auto* query = static_cast<TReportQuery*>(self);
   switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
     case SQLITE_RECURSIVE: return SQLITE_OK;
+    case SQLITE_READ: {
+      // The connection's own database holds no table: a column read there is a table-valued
+      // function's. (Reads without a database are of a subquery or a common table expression.)
+      const QString table = QString::fromUtf8(a ? a : "");
+      if (qstrcmp(c, "main") != 0 || table == QStringLiteral("sqlite_master") || IsAllowedTableFunction(table))
+        return SQLITE_OK;
+      if (query->FRefused.isEmpty())
+        query->FRefused = table.startsWith(QStringLiteral("pragma_"))
+                              ? QStringLiteral("run the PRAGMA ") + table.mid(7)
+                              : QStringLiteral("read the table-valued function ") + table;
+      return SQLITE_DENY;
+    }
+    case SQLITE_UPDATE:
+      // The first use of a table-valued function declares it in the connection's own, empty
+      // database; the statement is still refused after preparing unless it only reads.
+      if (qstrcmp(a, "sqlite_master") == 0 && qstrcmp(c, "main") == 0) return SQLITE_OK;
+      break;
     case SQLITE_FUNCTION:
       if (!IsRefusedFunction(QString::fromUtf8(b ? b : ""))) return SQLITE_OK;
       break;
@@ -216,6 +248,7 @@ bool TReportQuery::Open(const TReportCatalog& catalog, const QString& sql, const
   sqlite3_db_config(FDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_busy_timeout(FDb, 1500);
+  if (!InstallBoundedPrintf(FDb, kMaxValueBytes)) return fail(QStringLiteral("The report's connection cannot be opened."));
 
   for (int i = 0; i < tables.size(); ++i) {
     const TRwTable* table = catalog.Find(tables[i]);
@@ -238,14 +271,17 @@ bool TReportQuery::Open(const TReportCatalog& catalog, const QString& sql, const
       return fail(QStringLiteral("The table \"%1\" cannot be read.").arg(table->Name));
   }
   sqlite3_limit(FDb, SQLITE_LIMIT_ATTACHED, 0);
+  // No value (text or blob, also built by zeroblob, randomblob, printf or group_concat) grows
+  // past 10 MB, and the user can stop a long statement from the progress window.
+  sqlite3_limit(FDb, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+  sqlite3_progress_handler(FDb, kStepsPerCancelCheck, &CancelCheck, nullptr);
   sqlite3_set_authorizer(FDb, &TReportQuery::Authorize, this);
 
   const QByteArray text = sql.toUtf8();
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v2(FDb, text.constData(), text.size(), &FStmt, &tail);
   if (!FRefused.isEmpty()) return fail(QStringLiteral("The report's statement was refused: it would %1.").arg(FRefused));
-  if (rc != SQLITE_OK)
-    return fail(QStringLiteral("The report's statement has an error: %1.").arg(QString::fromUtf8(sqlite3_errmsg(FDb))));
+  if (rc != SQLITE_OK) return fail(StepError(rc, QStringLiteral("The report's statement has an error: %1.")));
   if (!FStmt) return fail(QStringLiteral("The report has no statement: choose its tables and fields."));
   if (tail && !QString::fromUtf8(tail).trimmed().remove(u';').trimmed().isEmpty())
     return fail(QStringLiteral("The report's statement was refused: it would run a second statement."));
@@ -288,12 +324,27 @@ bool TReportQuery::Next() {
   FFinished = true;
   sqlite3_reset(FStmt);
   if (rc != SQLITE_DONE) {
-    FError = !FRefused.isEmpty()
-                 ? QStringLiteral("The report's statement was refused: it would %1.").arg(FRefused)
-                 : QStringLiteral("The report's data cannot be read: %1.").arg(QString::fromUtf8(sqlite3_errmsg(FDb)));
+    FError = !FRefused.isEmpty() ? QStringLiteral("The report's statement was refused: it would %1.").arg(FRefused)
+                                 : StepError(rc, QStringLiteral("The report's data cannot be read: %1."));
   }
   return false;
 }
+
+void TReportQuery::Stop() {
+  if (!FStmt || FFinished) return;
+  FFinished = true;
+  sqlite3_reset(FStmt);
+}
+
+QString TReportQuery::StepError(int rc, const QString& otherwise) const {
+  switch (rc) {
+    case SQLITE_INTERRUPT: return CancelledText();
+    case SQLITE_TOOBIG: return QStringLiteral("The report was stopped: a value would be larger than 10 MB.");
+    default: return otherwise.arg(QString::fromUtf8(sqlite3_errmsg(FDb)));
+  }
+}
+
+QString TReportQuery::CancelledText() { return QStringLiteral("The report was cancelled."); }
 
 QVariant TReportQuery::Value(int column) const {
   if (!FStmt) return QVariant();

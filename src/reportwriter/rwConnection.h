@@ -49,9 +49,11 @@ private:
 
 // One statement run over the catalog's tables. The tables the statement names are
 // attached read-only and shown under their table names; then an authorizer admits only
-// reading (SELECT, reading columns, harmless functions) and the statement is prepared.
-// Anything else (writing, ATTACH, PRAGMA, functions that reach files, a second statement)
-// is refused with an error that names what was refused.
+// reading (SELECT, reading columns, harmless functions, json_each and json_tree) and the
+// statement is prepared. Anything else (writing, ATTACH, PRAGMA, functions that reach
+// files, other table-valued functions, a second statement) is refused with an error that
+// names what was refused. No value may grow past 10 MB; while a TCancellableWork is under
+// way (pUserInterface.h) the statement asks it often whether the user has cancelled.
 class TReportQuery {
 public:
   TReportQuery();
@@ -68,6 +70,8 @@ public:
   // The next row; false at the end or on an error (Error() then tells). The statement
   // reads the files until then: after the last row it lets them go.
   bool Next();
+  // Ends the read before the last row (the files are let go); Next() is then false.
+  void Stop();
   // Values of the current row: qint64, double, QString, QByteArray or NULL.
   QVariant Value(int column) const;
   // The index of a result column (without regard to case), or -1.
@@ -75,9 +79,12 @@ public:
 
   // The most tables one statement can read.
   static int MaxTables();
+  // Error() of a statement the user cancelled.
+  static QString CancelledText();
 
 private:
   void Close();
+  QString StepError(int rc, const QString& otherwise) const;
   static int Authorize(void* self, int action, const char* a, const char* b, const char* c, const char* d);
 
   sqlite3* FDb = nullptr;

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringConverter>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -119,6 +120,7 @@ QString ReportToText(const TReportDefinition& d) {
     text += Line(QStringLiteral("column"), {c.Name, c.Title, QString::number(c.Width, 'g', 6), c.Format});
   for (const TRwGroup& g : d.Groups) text += Line(QStringLiteral("group"), {g.Column, g.Caption});
   for (const TRwTotal& t : d.Totals) text += Line(QStringLiteral("total"), {t.Column, AggregateKeyword(t.Kind)});
+  if (d.Landscape) text += Line(QStringLiteral("landscape"), {Flag(d.Landscape)});
   text += Line(QStringLiteral("pageheader"), {Flag(d.PageHeader)});
   text += Line(QStringLiteral("pagefooter"), {Flag(d.PageFooter)});
   return text + kEnd + u'\n';
@@ -173,7 +175,7 @@ bool ReportFromText(const QString& text, TReportDefinition& definition, QString&
       {QStringLiteral("column"), {4, [&](const QStringList& v) {
          bool numeric = false;
          const double width = v[2].toDouble(&numeric);
-         if (!numeric || width <= 0 || width > 100) return false;
+         if (!numeric || !std::isfinite(width) || width <= 0 || width > 100) return false;
          d.Columns << TRwColumn{v[0], v[1], width, v[3]};
          return true;
        }}},
@@ -182,6 +184,7 @@ bool ReportFromText(const QString& text, TReportDefinition& definition, QString&
          TRwTotal t{v[0], TAggregate::Sum};
          return AggregateFromKeyword(v[1], t.Kind) && t.Kind != TAggregate::None && (d.Totals << t, true);
        }}},
+      {QStringLiteral("landscape"), {1, [&](const QStringList& v) { return ParseFlag(v[0], d.Landscape); }}},
       {QStringLiteral("pageheader"), {1, [&](const QStringList& v) { return ParseFlag(v[0], d.PageHeader); }}},
       {QStringLiteral("pagefooter"), {1, [&](const QStringList& v) { return ParseFlag(v[0], d.PageFooter); }}},
   };
@@ -233,11 +236,12 @@ bool ReadReportFile(const QString& fileName, TReportDefinition& definition, QStr
     error = shown + QStringLiteral("cannot be read: ") + file.errorString() + u'.';
     return false;
   }
-  if (file.size() > kMaxFileSize) {
-    error = shown + QStringLiteral("is not a report file.");
+  // Read no more than the limit allows, also from a file that grows meanwhile.
+  const QByteArray bytes = file.size() > kMaxFileSize ? QByteArray() : file.read(kMaxFileSize + 1);
+  if (file.size() > kMaxFileSize || bytes.size() > kMaxFileSize) {
+    error = shown + QStringLiteral("is too large to be a report file (more than 4 MB).");
     return false;
   }
-  const QByteArray bytes = file.readAll();
   auto decode = QStringDecoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   const QString text = decode(bytes);
   QString why;

@@ -78,6 +78,7 @@ struct TReportDefinition {
   QList<TRwTotal> Totals;
   bool PageHeader = true;  // title and column titles on every page
   bool PageFooter = true;  // printing date and page number
+  bool Landscape = false;  // the page turned on its side
   bool operator==(const TReportDefinition&) const = default;
 };
 

@@ -37,6 +37,12 @@ bool WriteText(const QString& fileName, const QString& text, QString& error) {
 
 QString Html(const QString& text) { return text.toHtmlEscaped(); }
 
+// Letter paper without margins, turned as the report asks.
+QPageLayout PageLayout(const TReportDefinition& definition) {
+  return QPageLayout(QPageSize(QPageSize::Letter), definition.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
 }  // namespace
 
 bool PaintReport(const TReportDefinition& definition, const TReportCatalog& catalog, QPagedPaintDevice& device,
@@ -54,7 +60,8 @@ bool PaintReport(const TReportDefinition& definition, const TReportCatalog& cata
     return false;
   }
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setWindow(0, 0, int(kPageWidth), int(kPageHeight));
+  const QSizeF size = PageSize(definition);
+  painter.setWindow(0, 0, int(size.width()), int(size.height()));
   TRwPage page;
   bool first = true;
   while (renderer.NextPage(page)) {
@@ -79,7 +86,7 @@ bool ExportPdf(const TReportDefinition& definition, const TReportCatalog& catalo
     writer.setTitle(definition.Title);
     writer.setCreator(QStringLiteral("Shazam Report Wizard"));
     writer.setResolution(300);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(PageLayout(definition));
     if (!PaintReport(definition, catalog, writer, error, printed)) {
       file.cancelWriting();
       return false;
@@ -94,7 +101,7 @@ bool ExportPdf(const TReportDefinition& definition, const TReportCatalog& catalo
 
 bool PrintReport(const TReportDefinition& definition, const TReportCatalog& catalog, QPrinter& printer, QString& error) {
   printer.setFullPage(true);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  printer.setPageLayout(PageLayout(definition));
   printer.setDocName(definition.Title);
   return PaintReport(definition, catalog, printer, error);
 }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "pUserInterface.h"
 #include "rwConnection.h"
 #include "rwQueryBuilder.h"
 #include "wAccessible.h"
@@ -44,6 +45,10 @@ TReportPreview::TReportPreview(QWidget* parent) : QWidget(parent) {
   SetLabel(zoomLabel, cbZoom);
   SetHint(cbZoom, QStringLiteral("Size of the page on the screen"));
 
+  lblNote = new QLabel(this);
+  lblNote->setObjectName(QStringLiteral("lblNote"));
+  lblNote->setWordWrap(true);
+
   lblPicture = new QLabel;
   lblPicture->setObjectName(QStringLiteral("lblPicture"));
   lblPicture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -59,7 +64,7 @@ TReportPreview::TReportPreview(QWidget* parent) : QWidget(parent) {
                      static_cast<QWidget*>(sbNext), static_cast<QWidget*>(sbLast), static_cast<QWidget*>(zoomLabel),
                      static_cast<QWidget*>(cbZoom)})
     bar->addWidget(w);
-  bar->addStretch();
+  bar->addWidget(lblNote, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
   layout->addWidget(scrollPage, 1);
@@ -110,21 +115,33 @@ bool TReportPreview::SetReport(const TReportDefinition& definition, const TRepor
 
 void TReportPreview::LayOutMore() {
   if (!FRenderer || FDone) return;
-  LayOutTo(int(FPages.size()) + 20);
-  UpdateView(false);
+  // Events let through while a page is laid out can bring this here again.
+  if (!FBusy) {
+    LayOutTo(int(FPages.size()) + 20);
+    UpdateView(false);
+  }
   if (!FDone) QTimer::singleShot(0, this, &TReportPreview::LayOutMore);
 }
 
 bool TReportPreview::LayOutTo(int number) {
-  while (int(FPages.size()) < number && !FDone) {
+  if (FBusy) return number >= 1 && number <= int(FPages.size());
+  FBusy = true;
+  TCancellableWork work(QStringLiteral("Laying out the report..."));
+  while (int(FPages.size()) < std::min(number, kMaxPages + 1) && !FDone) {
     TRwPage page;
-    if (FRenderer->NextPage(page)) {
-      FPages.push_back(page);
-    } else {
+    if (!FRenderer->NextPage(page)) {
       FDone = true;
       FError = FRenderer->Error();
+    } else if (int(FPages.size()) == kMaxPages) {
+      // One page past the limit tells that there is more; it is not kept.
+      FDone = true;
+      FQuery->Stop();
+      FError = QStringLiteral("The report has more than %1 pages; print or export it to see them all.").arg(kMaxPages);
+    } else {
+      FPages.push_back(page);
     }
   }
+  FBusy = false;
   return number >= 1 && number <= int(FPages.size());
 }
 
@@ -143,7 +160,7 @@ void TReportPreview::FirstPage() { ShowPage(1); }
 void TReportPreview::PriorPage() { ShowPage(std::max(1, FCurrent - 1)); }
 void TReportPreview::NextPage() { ShowPage(FCurrent + 1); }
 void TReportPreview::LastPage() {
-  if (FRenderer) LayOutTo(std::numeric_limits<int>::max());
+  if (FRenderer) LayOutTo(kMaxPages);
   ShowPage(int(FPages.size()));
 }
 
@@ -154,7 +171,8 @@ void TReportPreview::SetZoom(double zoom) {
 
 QImage TReportPreview::PageImage(int number, double zoom) {
   if (!FRenderer || !LayOutTo(number)) return QImage();
-  QImage image(int(kPageWidth * zoom), int(kPageHeight * zoom), QImage::Format_RGB32);
+  const QSizeF size = PageSize(*FDefinition);
+  QImage image(int(size.width() * zoom), int(size.height() * zoom), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -166,6 +184,7 @@ QImage TReportPreview::PageImage(int number, double zoom) {
 
 void TReportPreview::UpdateView(bool picture) {
   const bool any = FRenderer && FCurrent > 0;
+  lblNote->setText(any ? FError : QString());
   sbFirst->setEnabled(any && FCurrent > 1);
   sbPrior->setEnabled(any && FCurrent > 1);
   sbNext->setEnabled(any && FCurrent < int(FPages.size()));

@@ -1,6 +1,8 @@
 // The preview of a report: its pages one at a time, with page navigation and zoom. The
 // first page shows as soon as it is laid out; the rest are laid out a few at a time while
-// the window is idle, so the report's read of the tables ends soon after.
+// the window is idle, so the report's read of the tables ends soon after. The preview
+// holds at most kMaxPages pages: a longer report stops there with a note that printing or
+// exporting shows it all. Laying out is work the user can cancel (TCancellableWork).
 #pragma once
 
 #include <memory>
@@ -21,11 +23,14 @@ class TReportQuery;
 class TReportPreview final : public QWidget {
   Q_OBJECT
 public:
+  static constexpr int kMaxPages = 1000;
+
   explicit TReportPreview(QWidget* parent = nullptr);
   ~TReportPreview() override;
 
   // Runs Definition over Catalog and shows its first page. False with Error() when the
-  // report cannot run (the preview then shows the error).
+  // report cannot run (the preview then shows the error). Error() also tells why the pages
+  // end short of the report's end (cancelled, a read error, the page limit): lblNote shows it.
   bool SetReport(const TReportDefinition& definition, const TReportCatalog& catalog);
   void Clear();
   QString Error() const { return FError; }
@@ -55,6 +60,7 @@ public:
   QComboBox* cbZoom;
   QScrollArea* scrollPage;
   QLabel* lblPicture;
+  QLabel* lblNote;  // why the preview stopped short of the report's end
 
 private:
   bool LayOutTo(int number);
@@ -66,6 +72,7 @@ private:
   std::unique_ptr<TReportRenderer> FRenderer;
   std::vector<TRwPage> FPages;
   bool FDone = true;
+  bool FBusy = false;
   int FCurrent = 0;
   double FZoom = 1.0;
   QString FError;

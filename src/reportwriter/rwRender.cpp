@@ -80,6 +80,10 @@ QVariant TReportRenderer::TAccumulator::Result(TAggregate kind) const {
   return QVariant();
 }
 
+QSizeF PageSize(const TReportDefinition& definition) {
+  return definition.Landscape ? QSizeF(792.0, 612.0) : QSizeF(612.0, 792.0);
+}
+
 TReportRenderer::TReportRenderer(const TReportDefinition& definition, TReportQuery& rows, const QDateTime& printed)
     : FDefinition(definition), FRows(rows), FPrinted(printed) {}
 
@@ -101,7 +105,7 @@ bool TReportRenderer::Start() {
     FNumeric.push_back(IsNumericFormat(c.Format));
     total += c.Width * 72.0;
   }
-  const double room = kPageWidth - 2 * kPageMargin;
+  const double room = PageSize(FDefinition).width() - 2 * kPageMargin;
   if (total > room)
     for (double& w : FWidths) w *= room / total;
   for (const TRwGroup& g : FDefinition.Groups) {
@@ -277,7 +281,7 @@ bool TReportRenderer::NextPage(TRwPage& page) {
   if (FHaveCarry) line = FCarry;
   FHaveCarry = false;
   page.Number = ++FPageNumber;
-  const double bottom = kPageHeight - kPageMargin - (FDefinition.PageFooter ? kFooterHeight : 0);
+  const double bottom = PageSize(FDefinition).height() - kPageMargin - (FDefinition.PageFooter ? kFooterHeight : 0);
   double y = kPageMargin + HeaderHeight(first);
   if (!haveLine) return true;
   for (;;) {
@@ -299,7 +303,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
   painter.save();
   painter.setPen(Qt::black);
   const double left = kPageMargin;
-  const double right = kPageWidth - kPageMargin;
+  const double right = PageSize(FDefinition).width() - kPageMargin;
   double y = kPageMargin;
   auto cellText = [&](const QString& text, double x, double width, double top, double height, bool numeric,
                       const QFont& font) {
@@ -360,7 +364,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
     y += h;
   }
   if (FDefinition.PageFooter) {
-    const double top = kPageHeight - kPageMargin - kFooterHeight;
+    const double top = PageSize(FDefinition).height() - kPageMargin - kFooterHeight;
     painter.drawLine(QPointF(left, top + 2), QPointF(right, top + 2));
     painter.setFont(ReportFont(8));
     const QRectF box(left, top + 3, right - left, kFooterHeight - 3);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -30,10 +31,10 @@ struct TRwPage {
   QList<TRwLine> Lines;  // below the page header
 };
 
-// The page in points: letter paper, 8.5 by 11 inches, portrait, 0.3-inch margins.
-constexpr double kPageWidth = 612.0;
-constexpr double kPageHeight = 792.0;
+// The page in points: letter paper, 8.5 by 11 inches, portrait unless the report is
+// landscape, 0.3-inch margins.
 constexpr double kPageMargin = 21.6;
+QSizeF PageSize(const TReportDefinition& definition);
 
 class TReportRenderer {
 public:
@@ -51,7 +52,7 @@ public:
   bool NextPage(TRwPage& page);
 
   QStringList ColumnTitles() const;
-  // Paints Page onto Painter, whose window is the page in points (0, 0, kPageWidth, kPageHeight).
+  // Paints Page onto Painter, whose window is the page in points (0, 0, PageSize).
   void PaintPage(QPainter& painter, const TRwPage& page) const;
 
   // The widths of the columns in points, made to fit between the margins.

@@ -13,20 +13,13 @@
 
 using namespace fielddata;
 
-namespace {
-
-constexpr int kCropVarietyList = 2;
-constexpr int kCropsList = 3;
-
-}  // namespace
-
 TCropDetailsPage::TCropDetailsPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget(parent) {
   TDataSource* crops = &dataModule.datCrops;
   dblcCrop = Lookup(dataModule, QStringLiteral("dblcCrop"), dataModule.tblCropList, QStringLiteral("Crop"), false,
-                    kCropsList, QStringLiteral("The Crops list is empty.\rDo you want to edit this list?"), this);
+                    TListID::Crops, QStringLiteral("The Crops list is empty.\rDo you want to edit this list?"), this);
   auto* dblcVariety =
       Lookup(dataModule, QStringLiteral("dblcVariety"), dataModule.tblVarietyList, QStringLiteral("Variety"), false,
-             kCropVarietyList, QStringLiteral("The Crop Variety list is empty.\rDo you want to edit this list?"), this);
+             TListID::CropVariety, QStringLiteral("The Crop Variety list is empty.\rDo you want to edit this list?"), this);
   for (auto [box, field] : {std::pair{dblcCrop, "Crop"}, std::pair{dblcVariety, "Variety"}}) {
     box->SetDataSource(crops);
     box->SetDataField(QString::fromLatin1(field));
@@ -40,11 +33,11 @@ TCropDetailsPage::TCropDetailsPage(TDM_FieldData& dataModule, QWidget* parent) :
   auto* grid = new QGridLayout;
   AddRow(grid, 0, 0, QStringLiteral("Crop:"), dblcCrop);
   grid->addWidget(ListButton(dataModule, QStringLiteral("sbEditCrop"), QString(), QStringLiteral("Edit the Crop list"),
-                             kCropsList, this),
+                             TListID::Crops, this),
                   0, 2);
   AddRow(grid, 1, 0, QStringLiteral("Variety:"), dblcVariety);
   grid->addWidget(ListButton(dataModule, QStringLiteral("sbEditVariety"), QString(),
-                             QStringLiteral("Edit the Crop Variety list"), kCropVarietyList, this),
+                             QStringLiteral("Edit the Crop Variety list"), TListID::CropVariety, this),
                   1, 2);
   grid->addWidget(Caption(QStringLiteral("Comments about the selected crop:"), dbmCropComments, this), 2, 0, 1, 3);
   grid->addWidget(dbmCropComments, 3, 0, 1, 3);

@@ -15,6 +15,7 @@
 #include "wDBNavigator.h"
 #include "wDataLink.h"
 #include "wDialogSetup.h"
+#include "wFilterDialog.h"
 
 using namespace fielddata;
 
@@ -64,8 +65,11 @@ TCropHeader::TCropHeader(TDM_FieldData& dataModule, QWidget* parent) : QWidget(p
   dbnCrops->SetButtons({TNavButton::nbCancel, TNavButton::nbSetBookmark, TNavButton::nbGotoBookmark,
                         TNavButton::nbLocate, TNavButton::nbFilter});
   dbnCrops->SetDataSource(crops);
-  connect(dbnCrops, &TDBNavigator::DialogCreated, this,
-          [](QDialog* dialog) { SetUpLocateDialog(dialog, QStringLiteral("Crop"), true); });
+  // The user's filter narrows the current field's crops; it never reaches other fields' crops.
+  connect(dbnCrops, &TDBNavigator::DialogCreated, this, [this](QDialog* dialog) {
+    SetUpLocateDialog(dialog, QStringLiteral("Crop"), true);
+    if (auto* filter = qobject_cast<TFilterDialog*>(dialog)) filter->SetRestriction(FDM.FieldRestriction());
+  });
   buttons->addWidget(dbnCrops);
   buttons->addStretch();
 

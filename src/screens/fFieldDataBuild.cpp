@@ -126,27 +126,27 @@ TDBNavigator* PageNavigator(const QString& name, TDataSource* source, const QStr
 }
 
 TDBLookupCombo* Lookup(TDM_FieldData& dataModule, const QString& name, TTable& list, const QString& listField,
-                       bool restricted, int listIndex, const QString& prompt, QWidget* parent) {
+                       bool restricted, TListID listID, const QString& prompt, QWidget* parent) {
   auto* box = new TDBLookupCombo(parent);
   box->setObjectName(name);
   box->SetLookupTable(&list, listField);
   box->SetStyle(restricted ? TDBLookupCombo::lsRestricted : TDBLookupCombo::lsOpen);
   if (!prompt.isEmpty()) {
-    QObject::connect(box, &TDBLookupCombo::BeforeDropDown, box, [&dataModule, &list, listIndex, prompt] {
-      if (list.Active() && list.IsEmpty() && ConfirmBox(prompt)) ShowListEditor(dataModule, listIndex);
+    QObject::connect(box, &TDBLookupCombo::BeforeDropDown, box, [&dataModule, &list, listID, prompt] {
+      if (list.Active() && list.IsEmpty() && ConfirmBox(prompt)) ShowListEditor(dataModule, listID);
     });
   }
   return box;
 }
 
 QAbstractButton* ListButton(TDM_FieldData& dataModule, const QString& name, const QString& caption,
-                            const QString& hint, int listIndex, QWidget* parent) {
+                            const QString& hint, TListID listID, QWidget* parent) {
   QAbstractButton* button = caption.isEmpty() ? PictureButton(QStyle::SP_FileDialogDetailedView, parent)
                                               : CaptionedButton(caption, parent);
   button->setObjectName(name);
   SetHint(button, hint);
   QObject::connect(button, &QAbstractButton::clicked, button,
-                   [&dataModule, listIndex] { ShowListEditor(dataModule, listIndex); });
+                   [&dataModule, listID] { ShowListEditor(dataModule, listID); });
   return button;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "dLists.h"
+
 class QAbstractButton;
 class QBoxLayout;
 class QGridLayout;
@@ -57,10 +59,10 @@ TDBNavigator* PageNavigator(const QString& name, TDataSource* source, const QStr
 // A lookup box on the list Table; with a Prompt, an empty list offers its editor (list ListIndex)
 // before the drop-down opens.
 TDBLookupCombo* Lookup(TDM_FieldData& dataModule, const QString& name, TTable& list, const QString& listField,
-                       bool restricted, int listIndex, const QString& prompt, QWidget* parent);
+                       bool restricted, TListID listID, const QString& prompt, QWidget* parent);
 // Opens the list editor on list ListIndex; without Caption the button shows a picture.
 QAbstractButton* ListButton(TDM_FieldData& dataModule, const QString& name, const QString& caption,
-                            const QString& hint, int listIndex, QWidget* parent);
+                            const QString& hint, TListID listID, QWidget* parent);
 
 // A control bound to Source's Field, named Name.
 TDBEdit* Edit(const QString& name, TDataSource* source, const QString& field, QWidget* parent);

@@ -16,12 +16,6 @@
 
 using namespace fielddata;
 
-namespace {
-
-constexpr int kFieldSizeUnitsList = 7;
-
-}  // namespace
-
 TFieldDetailsPage::TFieldDetailsPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget(parent) {
   TDataSource* fields = &dataModule.datFields;
   dbeFieldName = Edit(QStringLiteral("dbeFieldName"), fields, QStringLiteral("Field Name"), this);
@@ -33,7 +27,7 @@ TFieldDetailsPage::TFieldDetailsPage(TDM_FieldData& dataModule, QWidget* parent)
   dbeFieldSize->setMaximumWidth(100);
   auto* dblcFieldSizeUnits =
       Lookup(dataModule, QStringLiteral("dblcFieldSizeUnits"), dataModule.tblFieldSizeUnitsList,
-             QStringLiteral("Field Size Units"), false, kFieldSizeUnitsList,
+             QStringLiteral("Field Size Units"), false, TListID::FieldSizeUnits,
              QStringLiteral("The Field Size Units list is empty.\rDo you want to edit this list?"), this);
   dblcFieldSizeUnits->SetDataSource(fields);
   dblcFieldSizeUnits->SetDataField(QStringLiteral("Size Units"));
@@ -54,7 +48,7 @@ TFieldDetailsPage::TFieldDetailsPage(TDM_FieldData& dataModule, QWidget* parent)
   unitsLine->addWidget(Caption(QStringLiteral("Size Units:"), dblcFieldSizeUnits, this));
   unitsLine->addWidget(dblcFieldSizeUnits);
   unitsLine->addWidget(ListButton(dataModule, QStringLiteral("sbEditFieldSizeUnits"), QString(),
-                                  QStringLiteral("Edit the Field Size Units list"), kFieldSizeUnitsList, this));
+                                  QStringLiteral("Edit the Field Size Units list"), TListID::FieldSizeUnits, this));
   unitsLine->addStretch();
   grid->addLayout(unitsLine, 3, 2, 1, 2);
   grid->addWidget(dbcbLeased, 4, 1);

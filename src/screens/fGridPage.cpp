@@ -60,13 +60,13 @@ TGridPage::TGridPage(TDM_FieldData& dataModule, const TSpec& spec, TTable& table
   FGrid->SetConfirmDelete(FCommands.DeleteQuestion);
 }
 
-void TGridPage::AddListButton(const QString& name, const QString& caption, const QString& hint, int listIndex) {
-  FStrip->insertWidget(FListButtons++, ListButton(FDM, name, caption, hint, listIndex, this));
+void TGridPage::AddListButton(const QString& name, const QString& caption, const QString& hint, TListID listID) {
+  FStrip->insertWidget(FListButtons++, ListButton(FDM, name, caption, hint, listID, this));
 }
 
 TDBLookupCombo* TGridPage::AddLookup(const QString& column, const QString& name, TTable& list, const QString& listField,
-                                     bool restricted, int listIndex, const QString& prompt) {
-  TDBLookupCombo* box = Lookup(FDM, name, list, listField, restricted, listIndex, prompt, nullptr);
+                                     bool restricted, TListID listID, const QString& prompt) {
+  TDBLookupCombo* box = Lookup(FDM, name, list, listField, restricted, listID, prompt, nullptr);
   FGrid->SetColumnEditor(column, box);
   return box;
 }

@@ -31,10 +31,10 @@ public:
             const QList<TDBGridColumn>& columns, QWidget* parent = nullptr);
 
   // Before the commands in the strip.
-  void AddListButton(const QString& name, const QString& caption, const QString& hint, int listIndex);
+  void AddListButton(const QString& name, const QString& caption, const QString& hint, TListID listID);
   // Cell editors of Column.
   TDBLookupCombo* AddLookup(const QString& column, const QString& name, TTable& list, const QString& listField,
-                            bool restricted, int listIndex, const QString& prompt);
+                            bool restricted, TListID listID, const QString& prompt);
   void AddDateCell(const QString& column, const QString& name, bool calendarOnEntry);
   void AddComboCell(const QString& column, const QString& name, const QStringList& items);
   // The records' comments in a captioned memo below the grid; rows with comments turn blue.

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "dFieldData.h"
+#include "dRecordRules.h"
 #include "eField.h"
 #include "eTable.h"
 #include "fGridPage.h"
@@ -18,33 +19,12 @@ using namespace fielddata;
 
 namespace {
 
-constexpr int kChemicalsList = 0;
-constexpr int kCropStageList = 1;
-constexpr int kFertilizationMethodList = 5;
-constexpr int kFertilizerTypeList = 6;
-constexpr int kMachineOperationList = 8;
-constexpr int kPestSpeciesList = 9;
-constexpr int kRateUnitsList = 10;
-constexpr int kStorageLocationList = 11;
-constexpr int kTypesOfCoverageList = 12;
-constexpr int kVolumeUnitsList = 13;
-constexpr int kWaterSourceList = 14;
-constexpr int kWeightUnitsList = 15;
-
 // A list's text value written to a record field (null stays null).
 void CopyText(const TField& from, TField& to) {
   if (from.IsNull() || from.AsString().isEmpty())
     to.Clear();
   else
     to.SetAsString(from.AsString());
-}
-
-// Cost := Rate x CostPerUnit when both hold a value.
-void WorkOutCost(TTable& record, const QString& rateField) {
-  const TField& rate = record.FieldByName(rateField);
-  const TField& costPerUnit = record.FieldByName(QStringLiteral("CostPerUnit"));
-  if (rate.IsNull() || costPerUnit.IsNull()) return;
-  record.FieldByName(QStringLiteral("Cost")).SetAsFloat(rate.AsFloat() * costPerUnit.AsFloat());
 }
 
 // The list's CostPerUnit into the record, 0 when the list has none.
@@ -59,7 +39,7 @@ bool ChosenFromList(const TTable& record, const QString& field, const TTable& li
   return record.FieldByName(field).AsString() == list.FieldByName(listField).AsString();
 }
 
-// Cost fill-ins when a fertilizer type, a chemical or chemical rate units are chosen.
+// Fill-ins when a fertilizer type, a chemical or chemical rate units are chosen.
 void FertilizerTypeCloseUp(TDM_FieldData& dm) {
   TTable& record = dm.tblFertilization;
   const TTable& list = dm.tblFertilizerTypeList;
@@ -82,6 +62,8 @@ void ChemicalCloseUp(TDM_FieldData& dm) {
     record.Edit();
     CopyText(list.FieldByName(QStringLiteral("Chemical Group")), record.FieldByName(QStringLiteral("Chemical Group")));
     CopyText(list.FieldByName(QStringLiteral("DefaultUnits")), record.FieldByName(QStringLiteral("ChemicalRateUnits")));
+    CopyText(list.FieldByName(QStringLiteral("Registration Number")),
+             record.FieldByName(QStringLiteral("Registration Number")));
     CopyCostPerUnit(list, record);
     WorkOutCost(record, QStringLiteral("ChemicalRate"));
   } catch (const std::exception& e) {
@@ -116,7 +98,7 @@ QWidget* GrainPanel(TDM_FieldData& dm) {
   auto* dbeBushelWeight = Edit(QStringLiteral("dbeBushelWeight"), crops, QStringLiteral("Bushel Weight"), panel);
   auto* wwDBLookupCombo2 = Lookup(
       dm, QStringLiteral("wwDBLookupCombo2"), dm.tblWeightUnitsList, QStringLiteral("Weight Units"), false,
-      kWeightUnitsList, QStringLiteral("The Weight Units list is empty.\rDo you want to edit this list?"), panel);
+      TListID::WeightUnits, QStringLiteral("The Weight Units list is empty.\rDo you want to edit this list?"), panel);
   wwDBLookupCombo2->SetDataSource(crops);
   wwDBLookupCombo2->SetDataField(QStringLiteral("Bushel Weight Units"));
   wwDBLookupCombo2->setAccessibleName(QStringLiteral("Bushel Weight Units"));
@@ -139,7 +121,7 @@ QWidget* GrainPanel(TDM_FieldData& dm) {
   AddRow(grid, 0, 5, QStringLiteral("Bushel Weight:"), dbeBushelWeight);
   grid->addWidget(wwDBLookupCombo2, 0, 7);
   grid->addWidget(ListButton(dm, QStringLiteral("sbEditBushelWeightUnits"), QString(),
-                             QStringLiteral("Edit the Weight Units list"), kWeightUnitsList, panel),
+                             QStringLiteral("Edit the Weight Units list"), TListID::WeightUnits, panel),
                   0, 8);
   AddRow(grid, 0, 9, QStringLiteral("Protein:"), dbeProtein);
   grid->addWidget(dbcbStrawRemoved, 1, 1);
@@ -162,9 +144,9 @@ TGridPage* CropInsurancePage(TDM_FieldData& dm) {
        {QStringLiteral("Start Date of Coverage"), 19, QString()},
        {QStringLiteral("End Date of Coverage"), 19, QString()}});
   page->AddListButton(QStringLiteral("sbEditTypeOfCoverage"), QString(),
-                      QStringLiteral("Edit the Types of Coverage list"), kTypesOfCoverageList);
+                      QStringLiteral("Edit the Types of Coverage list"), TListID::TypesOfCoverage);
   page->AddLookup(QStringLiteral("Type of Coverage"), QStringLiteral("dblcTypeOfCoverage"), dm.tblTypeOfCoverageList,
-                  QStringLiteral("Type of Coverage"), true, kTypesOfCoverageList,
+                  QStringLiteral("Type of Coverage"), true, TListID::TypesOfCoverage,
                   QStringLiteral("The Types of Coverage list is empty.\rDo you want to edit this list?"));
   page->AddDateCell(QStringLiteral("Start Date of Coverage"), QStringLiteral("dbdtStartDateOfCoverage"), false);
   page->AddDateCell(QStringLiteral("End Date of Coverage"), QStringLiteral("dbdtEndDateOfCoverage"), false);
@@ -185,24 +167,24 @@ TGridPage* FertilizerPage(TDM_FieldData& dm) {
        {QStringLiteral("Cost"), 7, QString()},
        {QStringLiteral("Fertilization Method"), 18, QString()}});
   page->AddListButton(QStringLiteral("sbEditFertilizerType"), QStringLiteral("Fertilizer Type"),
-                      QStringLiteral("Edit the Fertilizer Type list"), kFertilizerTypeList);
+                      QStringLiteral("Edit the Fertilizer Type list"), TListID::FertilizerType);
   page->AddListButton(QStringLiteral("sbEditFertilizationRateUnits"), QStringLiteral("Rate Units"),
-                      QStringLiteral("Edit the Rate Units list"), kRateUnitsList);
+                      QStringLiteral("Edit the Rate Units list"), TListID::RateUnits);
   page->AddListButton(QStringLiteral("sbEditFertilizationMethod"), QStringLiteral("Fertilization Method"),
-                      QStringLiteral("Edit the Fertilization Method list"), kFertilizationMethodList);
+                      QStringLiteral("Edit the Fertilization Method list"), TListID::FertilizationMethod);
   TDBLookupCombo* type =
       page->AddLookup(QStringLiteral("Fertilizer Type"), QStringLiteral("dblcFertilizerType"), dm.tblFertilizerTypeList,
-                      QStringLiteral("Fertilizer Type"), true, kFertilizerTypeList,
+                      QStringLiteral("Fertilizer Type"), true, TListID::FertilizerType,
                       QStringLiteral("The Fertilizer Type list is empty.\rDo you want to edit this list?"));
   type->SetDropDownColumns({{QStringLiteral("Fertilizer Type"), 20, QStringLiteral("Fertilizer Type")},
                             {QStringLiteral("CostPerUnit"), 10, QStringLiteral("Cost Per Unit")},
                             {QStringLiteral("DefaultUnits"), 10, QStringLiteral("Default Units")}});
   OnCloseUp(type, dm, FertilizerTypeCloseUp);
   page->AddLookup(QStringLiteral("Rate Units"), QStringLiteral("dblcFertilizationRateUnits"), dm.tblRateUnitsList,
-                  QStringLiteral("Rate Units"), false, kRateUnitsList, QString());
+                  QStringLiteral("Rate Units"), false, TListID::RateUnits, QString());
   page->AddLookup(QStringLiteral("Fertilization Method"), QStringLiteral("dblcFertilizationMethod"),
                   dm.tblFertilizationMethodList, QStringLiteral("Fertilization Method"), false,
-                  kFertilizationMethodList,
+                  TListID::FertilizationMethod,
                   QStringLiteral("The Fertilizer Method list is empty.\rDo you want to edit this list?"));
   page->AddDateCell(QStringLiteral("Date Applied"), QStringLiteral("dbdtFertilizerDateApplied"), true);
   return page;
@@ -222,6 +204,16 @@ TGridPage* ChemicalAppPage(TDM_FieldData& dm) {
        {QStringLiteral("Water Source"), 11, QStringLiteral("Water~Source")},
        {QStringLiteral("ChemicalRate"), 11, QStringLiteral("Chemical~Rate")},
        {QStringLiteral("ChemicalRateUnits"), 12, QStringLiteral("Chemical~Rate Units")},
+       {QStringLiteral("Registration Number"), 12, QStringLiteral("Registration~No.")},
+       {QStringLiteral("Applicator"), 16, QString()},
+       {QStringLiteral("Area Treated"), 8, QStringLiteral("Area~Treated")},
+       {QStringLiteral("Area Units"), 8, QStringLiteral("Area~Units")},
+       {QStringLiteral("Start Time"), 8, QStringLiteral("Start~Time")},
+       {QStringLiteral("End Time"), 8, QStringLiteral("End~Time")},
+       {QStringLiteral("Target Pest"), 14, QStringLiteral("Target~Pest")},
+       {QStringLiteral("Total Amount"), 8, QStringLiteral("Total~Amount"), true},
+       {QStringLiteral("REI Ends"), 15, QStringLiteral("REI~Ends"), true},
+       {QStringLiteral("PHI Ends"), 10, QStringLiteral("PHI~Ends"), true},
        {QStringLiteral("CostPerUnit"), 10, QStringLiteral("Cost Per~Unit")},
        {QStringLiteral("Cost"), 6, QString()},
        {QStringLiteral("Crop Stand"), 10, QString()},
@@ -233,16 +225,18 @@ TGridPage* ChemicalAppPage(TDM_FieldData& dm) {
        {QStringLiteral("Rain Amount"), 8, QStringLiteral("Rain~Amount")},
        {QStringLiteral("Rain Amount Units"), 11, QStringLiteral("Rain Amount~Units")}});
   page->AddListButton(QStringLiteral("sbEditChemicals"), QStringLiteral("Chemicals"),
-                      QStringLiteral("Edit the Chemicals list"), kChemicalsList);
+                      QStringLiteral("Edit the Chemicals list"), TListID::Chemicals);
   page->AddListButton(QStringLiteral("sbEditWaterSource"), QStringLiteral("Water Source"),
-                      QStringLiteral("Edit the Water Source list"), kWaterSourceList);
+                      QStringLiteral("Edit the Water Source list"), TListID::WaterSource);
   page->AddListButton(QStringLiteral("sbEditVolumeUnits"), QStringLiteral("Volume Units"),
-                      QStringLiteral("Edit the Volume Units list"), kVolumeUnitsList);
+                      QStringLiteral("Edit the Volume Units list"), TListID::VolumeUnits);
   page->AddListButton(QStringLiteral("sbEditChemAppRateUnits"), QStringLiteral("Rate Units"),
-                      QStringLiteral("Edit the Rate Units list"), kRateUnitsList);
+                      QStringLiteral("Edit the Rate Units list"), TListID::RateUnits);
+  page->AddListButton(QStringLiteral("sbEditApplicators"), QStringLiteral("Applicators"),
+                      QStringLiteral("Edit the Applicators list"), TListID::Applicators);
   TDBLookupCombo* chemical = page->AddLookup(
       QStringLiteral("Chemical"), QStringLiteral("dblcChemical"), dm.tblChemicalsList, QStringLiteral("Chemical"), true,
-      kChemicalsList, QStringLiteral("The Chemical list is empty.\rDo you want to edit this list?"));
+      TListID::Chemicals, QStringLiteral("The Chemical list is empty.\rDo you want to edit this list?"));
   chemical->SetDropDownColumns({{QStringLiteral("Chemical"), 20, QStringLiteral("Chemical")},
                                 {QStringLiteral("Chemical Group"), 10, QStringLiteral("Chemical Group")},
                                 {QStringLiteral("CostPerUnit"), 10, QStringLiteral("Cost Per Unit")},
@@ -255,15 +249,24 @@ TGridPage* ChemicalAppPage(TDM_FieldData& dm) {
                      {QStringLiteral("km/hr"), QStringLiteral("mi/hr")});
   page->AddComboCell(QStringLiteral("Temp Units"), QStringLiteral("dbcbTempUnits"), TemperatureUnits());
   page->AddLookup(QStringLiteral("Water Source"), QStringLiteral("dblcWaterSource"), dm.tblWaterSourceList,
-                  QStringLiteral("Water Source"), false, kWaterSourceList,
+                  QStringLiteral("Water Source"), false, TListID::WaterSource,
                   QStringLiteral("The Water Source list is empty.\rDo you want to edit this list?"));
   page->AddLookup(QStringLiteral("Water Volume Units"), QStringLiteral("dblcWaterVolumeUnits"), dm.tblVolumePerAreaList,
-                  QStringLiteral("Volume Per Area"), false, kVolumeUnitsList,
+                  QStringLiteral("Volume Per Area"), false, TListID::VolumeUnits,
                   QStringLiteral("The Volume Units list is empty.\rDo you want to edit this list?"));
   TDBLookupCombo* rateUnits =
       page->AddLookup(QStringLiteral("ChemicalRateUnits"), QStringLiteral("dblcChemAppRateUnits"), dm.tblRateUnitsList,
-                      QStringLiteral("Rate Units"), false, kRateUnitsList, QString());
+                      QStringLiteral("Rate Units"), false, TListID::RateUnits, QString());
   OnCloseUp(rateUnits, dm, ChemAppRateUnitsCloseUp);
+  page->AddLookup(QStringLiteral("Applicator"), QStringLiteral("dblcApplicator"), dm.tblApplicatorsList,
+                  QStringLiteral("Applicator"), false, TListID::Applicators,
+                  QStringLiteral("The Applicators list is empty.\rDo you want to edit this list?"));
+  page->AddLookup(QStringLiteral("Area Units"), QStringLiteral("dblcAreaUnits"), dm.tblFieldSizeUnitsList,
+                  QStringLiteral("Field Size Units"), false, TListID::FieldSizeUnits,
+                  QStringLiteral("The Field Size Units list is empty.\rDo you want to edit this list?"));
+  page->AddLookup(QStringLiteral("Target Pest"), QStringLiteral("dblcTargetPest"), dm.tblPestsList,
+                  QStringLiteral("Pest Species"), false, TListID::PestSpecies,
+                  QStringLiteral("The Pest Species list is empty.\rDo you want to edit this list?"));
   return page;
 }
 
@@ -275,10 +278,10 @@ TGridPage* CropCheckingPage(TDM_FieldData& dm) {
       dm.tblCropChecking, dm.datCropChecking,
       {{QStringLiteral("Date Checked"), 16, QString()}, {QStringLiteral("Crop Stage"), 39, QString()}});
   page->AddListButton(QStringLiteral("sbEditCropStage"), QString(), QStringLiteral("Edit the Crop Stage list"),
-                      kCropStageList);
+                      TListID::CropStage);
   page->AddDateCell(QStringLiteral("Date Checked"), QStringLiteral("dbdtDateChecked"), true);
   page->AddLookup(QStringLiteral("Crop Stage"), QStringLiteral("dblcCropStage"), dm.tblCropStageList,
-                  QStringLiteral("Crop Stage"), false, kCropStageList,
+                  QStringLiteral("Crop Stage"), false, TListID::CropStage,
                   QStringLiteral("The Crop Stage list is empty.\rDo you want to edit this list?"));
   page->AddComments(QStringLiteral("dbmCropCheckingComments"),
                     QStringLiteral("Comments about the selected crop checking record:"));
@@ -294,14 +297,14 @@ TGridPage* PestsPage(TDM_FieldData& dm) {
                               {QStringLiteral("Crop Stage"), 20, QString()},
                               {QStringLiteral("Density"), 20, QString()}});
   page->AddListButton(QStringLiteral("sbEditPestSpecies"), QStringLiteral("Pest Species"),
-                      QStringLiteral("Edit the Pest Species list"), kPestSpeciesList);
+                      QStringLiteral("Edit the Pest Species list"), TListID::PestSpecies);
   page->AddListButton(QStringLiteral("sbEditPestCropStage"), QStringLiteral("Crop Stage"),
-                      QStringLiteral("Edit the Crop Stage list"), kCropStageList);
+                      QStringLiteral("Edit the Crop Stage list"), TListID::CropStage);
   page->AddLookup(QStringLiteral("Pest Species"), QStringLiteral("dblcPestSpecies"), dm.tblPestsList,
-                  QStringLiteral("Pest Species"), true, kPestSpeciesList,
+                  QStringLiteral("Pest Species"), true, TListID::PestSpecies,
                   QStringLiteral("The Pest Species list is empty.\rDo you want to edit this list?"));
   page->AddLookup(QStringLiteral("Crop Stage"), QStringLiteral("dblcPestCropStage"), dm.tblCropStageList,
-                  QStringLiteral("Crop Stage"), false, kCropStageList,
+                  QStringLiteral("Crop Stage"), false, TListID::CropStage,
                   QStringLiteral("The Crop Stage list is empty.\rDo you want to edit this list?"));
   page->AddComments(QStringLiteral("dbmPestComments"), QStringLiteral("Comments about the selected pest:"));
   return page;
@@ -320,20 +323,20 @@ TGridPage* HarvestPage(TDM_FieldData& dm) {
                      {QStringLiteral("Moisture %"), 10, QString()},
                      {QStringLiteral("Storage Location"), 18, QString()}});
   page->AddListButton(QStringLiteral("sbEditHarvestMachineOp"), QStringLiteral("Machine Operation"),
-                      QStringLiteral("Edit the Machine Operation list"), kMachineOperationList);
+                      QStringLiteral("Edit the Machine Operation list"), TListID::MachineOperation);
   page->AddListButton(QStringLiteral("sbEditStorageLocation"), QStringLiteral("Storage Location"),
-                      QStringLiteral("Edit the Storage Location list"), kStorageLocationList);
+                      QStringLiteral("Edit the Storage Location list"), TListID::StorageLocation);
   page->AddListButton(QStringLiteral("sbEditYieldUnits"), QStringLiteral("Yield Units"),
-                      QStringLiteral("Edit the Yield Units (and Rate Units) list"), kRateUnitsList);
+                      QStringLiteral("Edit the Yield Units (and Rate Units) list"), TListID::RateUnits);
   page->AddLookup(QStringLiteral("Machine Operation"), QStringLiteral("dblcHarvestMachineOp"),
-                  dm.tblMachineOperationList, QStringLiteral("Machine Operation"), true, kMachineOperationList,
+                  dm.tblMachineOperationList, QStringLiteral("Machine Operation"), true, TListID::MachineOperation,
                   QStringLiteral("The Machine Operation list is empty.\rDo you want to edit this list?"));
   page->AddDateCell(QStringLiteral("Date"), QStringLiteral("dbdtHarvestDate"), true);
   page->AddLookup(QStringLiteral("Yield Units"), QStringLiteral("dblcYieldUnits"), dm.tblRateUnitsList,
-                  QStringLiteral("Rate Units"), false, kRateUnitsList,
+                  QStringLiteral("Rate Units"), false, TListID::RateUnits,
                   QStringLiteral("The Rate Units list is empty.\rDo you want to edit this list?"));
   page->AddLookup(QStringLiteral("Storage Location"), QStringLiteral("dblcStorageLocation"), dm.tblStorageLocationList,
-                  QStringLiteral("Storage Location"), false, kStorageLocationList,
+                  QStringLiteral("Storage Location"), false, TListID::StorageLocation,
                   QStringLiteral("The storage location list is empty.\rDo you want to edit this list?"));
   page->AddBelow(GrainPanel(dm));
   return page;
@@ -347,9 +350,9 @@ TGridPage* SummerFallowPage(TDM_FieldData& dm) {
       dm.tblSummerFallowMachineOperation, dm.datSummerFallowMachineOperation,
       {{QStringLiteral("Machine Operation"), 38, QString()}, {QStringLiteral("Date"), 18, QString()}});
   page->AddListButton(QStringLiteral("sbEditSummerFallowMachineOperation"), QString(),
-                      QStringLiteral("Edit the Machine Operation list"), kMachineOperationList);
+                      QStringLiteral("Edit the Machine Operation list"), TListID::MachineOperation);
   page->AddLookup(QStringLiteral("Machine Operation"), QStringLiteral("dblcSummerFallowMachineOperation"),
-                  dm.tblMachineOperationList, QStringLiteral("Machine Operation"), true, kMachineOperationList,
+                  dm.tblMachineOperationList, QStringLiteral("Machine Operation"), true, TListID::MachineOperation,
                   QStringLiteral("The Machine Operation list is empty.\rDo you want to edit this list?"));
   page->AddDateCell(QStringLiteral("Date"), QStringLiteral("dbdtSummerFallowDate"), true);
   page->AddComments(QStringLiteral("dbmSummerFallowComments"),
@@ -367,7 +370,7 @@ TGridPage* PrecipitationPage(TDM_FieldData& dm) {
        {QStringLiteral("Precipitation Amount"), 7, QStringLiteral("Amount")},
        {QStringLiteral("Precipitation Units"), 9, QStringLiteral("Units")}});
   page->AddListButton(QStringLiteral("sbEditPrecipitationMachineOperation"), QString(),
-                      QStringLiteral("Edit the Machine Operation list"), kMachineOperationList);
+                      QStringLiteral("Edit the Machine Operation list"), TListID::MachineOperation);
   page->AddDateCell(QStringLiteral("Precipitation Date"), QStringLiteral("dbdtPrecipitationDate"), true);
   page->AddComboCell(QStringLiteral("Precipitation Units"), QStringLiteral("dbcbPrecipitationUnits"), RainUnits());
   page->AddComments(QStringLiteral("dbmPrecipitationComments"),

@@ -1,9 +1,9 @@
 #include "fListEditor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -27,30 +27,6 @@ namespace {
 
 const QString kSource = QStringLiteral("frmListEditor");
 QPointer<TfrmListEditor> gEditor;
-
-struct TListChoice {
-  TTable TDM_FieldData::*Table;
-  const char* Caption;
-};
-
-const TListChoice kLists[] = {
-    {&TDM_FieldData::tblChemicalsList, "Chemicals List"},
-    {&TDM_FieldData::tblCropStageList, "Crop Stage List"},
-    {&TDM_FieldData::tblVarietyList, "Crop Variety List"},
-    {&TDM_FieldData::tblCropList, "Crops List"},
-    {&TDM_FieldData::tblDirectionSeededList, "Direction Seeded List"},
-    {&TDM_FieldData::tblFertilizationMethodList, "Fertilization Method List"},
-    {&TDM_FieldData::tblFertilizerTypeList, "Fertilizer Type List"},
-    {&TDM_FieldData::tblFieldSizeUnitsList, "Field Size Units List"},
-    {&TDM_FieldData::tblMachineOperationList, "Machine Operation List"},
-    {&TDM_FieldData::tblPestsList, "Pest Species List"},
-    {&TDM_FieldData::tblRateUnitsList, "Rate Units List"},
-    {&TDM_FieldData::tblStorageLocationList, "Storage Location List"},
-    {&TDM_FieldData::tblTypeOfCoverageList, "Types of Coverage List"},
-    {&TDM_FieldData::tblVolumePerAreaList, "Volume Units List"},
-    {&TDM_FieldData::tblWaterSourceList, "Water Source List"},
-    {&TDM_FieldData::tblWeightUnitsList, "Weight Units List"},
-};
 
 // The two lists whose Default Units are picked from the Rate Units list.
 bool IsPricedList(const TTable& table) {
@@ -90,6 +66,9 @@ TfrmListEditor::TfrmListEditor(TDM_FieldData& dataModule, TTable& listTable, con
   dbgList = new TDBGrid(gbList);
   dbgList->setObjectName(QStringLiteral("dbgList"));
   dbgList->setWordWrap(true);
+  // Rows grow to fit wrapped text, also when a column is made narrower.
+  dbgList->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(dbgList->horizontalHeader(), &QHeaderView::sectionResized, dbgList, &QTableView::resizeRowsToContents);
   dbgList->setShowGrid(true);
   SetHint(dbgList, caption);
   dblcRateUnits = new TDBLookupCombo(gbList);
@@ -169,12 +148,12 @@ void TfrmListEditor::bitbtnDeleteClick() {
   }
 }
 
-void TfrmListEditor::closeEvent(QCloseEvent* event) {
+void TfrmListEditor::reject() {
   StorePendingOrDrop(FTable, &FSource,
                      QStringLiteral("Error: cannot save changes to the ") + FCaption + QStringLiteral(" table.") +
                          QStringLiteral("\r") + QStringLiteral("The latest change will be cancelled."),
                      kSource);
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption) {
@@ -187,13 +166,7 @@ bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString&
   return ExecOrLog(build, QStringLiteral("Error: cannot initialize the List Editor."), kSource) >= 0;
 }
 
-int ListCount() { return int(std::size(kLists)); }
-
-TTable& ListTable(TDM_FieldData& dataModule, int index) { return dataModule.*(kLists[index].Table); }
-
-QString ListCaption(int index) { return QString::fromLatin1(kLists[index].Caption); }
-
-bool ShowListEditor(TDM_FieldData& dataModule, int index) {
-  if (index < 0 || index >= ListCount()) return false;
-  return ShowListEditor(dataModule, ListTable(dataModule, index), ListCaption(index));
+bool ShowListEditor(TDM_FieldData& dataModule, TListID list) {
+  if (int(list) < 0 || int(list) >= kListCount) return false;
+  return ShowListEditor(dataModule, ListTable(dataModule, list), ListCaption(list));
 }

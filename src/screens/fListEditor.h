@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "dLists.h"
 #include "eDataSource.h"
 
 class QGroupBox;
@@ -37,9 +38,12 @@ public:
   TDBLookupCombo* dblcRateUnits;  // the Default Units cell editor of the priced lists; else hidden
   QPushButton* bitbtnClose;
 
+  // Every way of closing (Close, Escape, the window's close) ends here: the pending record
+  // is stored first, or reported and dropped.
+  void reject() override;
+
 protected:
   void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
 private:
   TTable& FTable;
@@ -54,9 +58,5 @@ TfrmListEditor* frmListEditor();
 // False when it could not be shown (reported).
 bool ShowListEditor(TDM_FieldData& dataModule, TTable& listTable, const QString& caption);
 
-// The sixteen lists in the order of the main window's Lists menu.
-int ListCount();
-TTable& ListTable(TDM_FieldData& dataModule, int index);
-QString ListCaption(int index);
-// ShowListEditor on the list Index of that order.
-bool ShowListEditor(TDM_FieldData& dataModule, int index);
+// ShowListEditor on the data module's list List with its caption.
+bool ShowListEditor(TDM_FieldData& dataModule, TListID list);

@@ -16,29 +16,20 @@
 
 using namespace fielddata;
 
-namespace {
-
-constexpr int kDirectionSeededList = 4;
-constexpr int kMachineOperationList = 8;
-constexpr int kRateUnitsList = 10;
-constexpr int kWeightUnitsList = 15;
-
-}  // namespace
-
 TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget(parent) {
   TDataSource* crops = &dataModule.datCrops;
   auto* dbdtSeedingDate = DateBox(QStringLiteral("dbdtSeedingDate"), crops, QStringLiteral("Seeding Date"), this);
   auto* dbeSeedingRate = Edit(QStringLiteral("dbeSeedingRate"), crops, QStringLiteral("Seeding Rate"), this);
   auto* dblcSeedingRateUnits = Lookup(
       dataModule, QStringLiteral("dblcSeedingRateUnits"), dataModule.tblRateUnitsList, QStringLiteral("Rate Units"),
-      false, kRateUnitsList, QStringLiteral("The Rate Units list is empty.\rDo you want to edit this list?"), this);
+      false, TListID::RateUnits, QStringLiteral("The Rate Units list is empty.\rDo you want to edit this list?"), this);
   auto* wwDBLookupCombo5 =
       Lookup(dataModule, QStringLiteral("wwDBLookupCombo5"), dataModule.tblDirectionSeededList,
-             QStringLiteral("Direction Seeded"), false, kDirectionSeededList,
+             QStringLiteral("Direction Seeded"), false, TListID::DirectionSeeded,
              QStringLiteral("The Direction Seeded list is empty.\rDo you want to edit this list?"), this);
   auto* wwDBLookupCombo1 = Lookup(
       dataModule, QStringLiteral("wwDBLookupCombo1"), dataModule.tblWeightUnitsList, QStringLiteral("Weight Units"),
-      false, kWeightUnitsList, QStringLiteral("The Weight Units list is empty.\rDo you want to edit this list?"), this);
+      false, TListID::WeightUnits, QStringLiteral("The Weight Units list is empty.\rDo you want to edit this list?"), this);
   const std::pair<TDBLookupCombo*, const char*> lookups[] = {{dblcSeedingRateUnits, "Seeding Rate units"},
                                                              {wwDBLookupCombo5, "Direction Seeded"},
                                                              {wwDBLookupCombo1, "Kernal Weight Units"}};
@@ -63,11 +54,11 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
   AddRow(left, 1, 0, QStringLiteral("Rate:"), dbeSeedingRate);
   AddRow(left, 1, 2, QStringLiteral("Rate Units:"), dblcSeedingRateUnits);
   left->addWidget(ListButton(dataModule, QStringLiteral("sbEditSeedingRateUnits"), QString(),
-                             QStringLiteral("Edit the Rate Units list"), kRateUnitsList, this),
+                             QStringLiteral("Edit the Rate Units list"), TListID::RateUnits, this),
                   1, 4);
   AddRow(left, 2, 0, QStringLiteral("Direction Seeded:"), wwDBLookupCombo5, 3);
   left->addWidget(ListButton(dataModule, QStringLiteral("sbEditDirectionSeeded"), QString(),
-                             QStringLiteral("Edit the Direction Seeded list"), kDirectionSeededList, this),
+                             QStringLiteral("Edit the Direction Seeded list"), TListID::DirectionSeeded, this),
                   2, 4);
   AddRow(left, 3, 0, QStringLiteral("Seeding Depth:"), dbeSeedingDepth);
   left->addWidget(dbcbSeedingDepthUnits, 3, 2);
@@ -91,8 +82,8 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
     radios->addWidget(group);
   }
 
-  auto* seed = new QGroupBox(QStringLiteral("Seed Quality"), this);
-  seed->setObjectName(QStringLiteral("gbSeedQuality"));
+  auto* seed = new QGroupBox(QStringLiteral("Seed Specifications"), this);
+  seed->setObjectName(QStringLiteral("gbSeedSpecifications"));
   auto* dbeKernalWeight = Edit(QStringLiteral("dbeKernalWeight"), crops, QStringLiteral("Kernal Weight"), seed);
   wwDBLookupCombo1->setParent(seed);
   auto* dbeGermination = Edit(QStringLiteral("dbeGermination"), crops, QStringLiteral("Germination Percent"), seed);
@@ -109,7 +100,7 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
   AddRow(seedGrid, 0, 0, QStringLiteral("1,000 Kernel Weight:"), dbeKernalWeight);
   seedGrid->addWidget(wwDBLookupCombo1, 0, 2);
   seedGrid->addWidget(ListButton(dataModule, QStringLiteral("sbEditKernalWeightUnits"), QString(),
-                                 QStringLiteral("Edit the Weight Units list"), kWeightUnitsList, seed),
+                                 QStringLiteral("Edit the Weight Units list"), TListID::WeightUnits, seed),
                       0, 3);
   AddRow(seedGrid, 1, 0, QStringLiteral("Germination:"), dbeGermination);
   seedGrid->addWidget(new QLabel(QStringLiteral("%"), seed), 1, 2);
@@ -124,7 +115,7 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
   TDataSource* source = &dataModule.datSeedingMachineOperation;
   auto* strip = new QHBoxLayout;
   strip->addWidget(ListButton(dataModule, QStringLiteral("sbEditSeedingMachineOperation"), QString(),
-                              QStringLiteral("Edit the Machine Operation list"), kMachineOperationList, operations));
+                              QStringLiteral("Edit the Machine Operation list"), TListID::MachineOperation, operations));
   FCommands = CommandButtons(TRecordKind::SeedingMachineOp, true, strip, operations);
   auto* dbnSeedingMachineOp = PageNavigator(QStringLiteral("dbnSeedingMachineOp"), source,
                                             QStringLiteral("Machine Operation"), operations, false);
@@ -138,7 +129,7 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
                      {QStringLiteral("Date"), 17, QStringLiteral("Date")}});
   auto* dblcSeedingMachineOperation =
       Lookup(dataModule, QStringLiteral("dblcSeedingMachineOperation"), dataModule.tblMachineOperationList,
-             QStringLiteral("Machine Operation"), true, kMachineOperationList,
+             QStringLiteral("Machine Operation"), true, TListID::MachineOperation,
              QStringLiteral("The Machine Operation list is empty.\rDo you want to edit this list?"), nullptr);
   FGrid->SetColumnEditor(QStringLiteral("Machine Operation"), dblcSeedingMachineOperation);
   FGrid->SetColumnEditor(QStringLiteral("Date"), DateCell(QStringLiteral("dbdtSeedingMachineOpDate"), false));

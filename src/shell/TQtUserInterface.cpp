@@ -157,3 +157,7 @@ void TQtUserInterface::UpdateProgressEx(const QString& currentCaption, const QSt
 }
 
 void TQtUserInterface::HideProgress() { TfrmProgressBar::Release(); }
+
+void TQtUserInterface::ShowCancellableProgress(const QString& caption) { TfrmProgressBar::ShowCancellable(caption); }
+
+bool TQtUserInterface::ProgressCancelled() { return TfrmProgressBar::CancelPressed(); }

@@ -45,6 +45,8 @@ public:
   void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
                         int currentStep, int entireStep) override;
   void HideProgress() override;
+  void ShowCancellableProgress(const QString& caption) override;
+  bool ProgressCancelled() override;
 
 private:
   static QWidget* DialogParent();

@@ -1,5 +1,8 @@
 #include "fACRMain.h"
 
+#include <iterator>
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "dFieldData.h"
 #include "eQuery.h"
@@ -21,6 +25,7 @@
 #include "pErrorLog.h"
 #include "pFileUtils.h"
 #include "pUserInterface.h"
+#include "wAccessible.h"
 
 namespace {
 
@@ -39,13 +44,16 @@ public:
   using QProxyStyle::polish;
 };
 
-// The lists of the Edit menu: item caption (the list's own caption and table come with the list editor).
+// The lists of the Edit menu, in TListID order: item caption (the list's own caption and
+// table come with the list editor).
 const char* const kListItems[] = {
-    "&Chemicals...",     "C&rop Stage...",       "Cr&op Variety...",    "Cro&ps...",
-    "&Direction Seeded...", "&Fertilization Method...", "F&ertilizer Type...", "F&ield Size Units...",
-    "&Machine Operation...", "Pe&st Species...",   "R&ate Units...",      "Stora&ge Location...",
-    "&Type of Coverage...", "&Volume Units...",    "&Water Source",       "Weig&ht Units...",
+    "Applicators...",       "&Chemicals...",       "C&rop Stage...",      "Cr&op Variety...",
+    "Cro&ps...",            "&Direction Seeded...", "&Fertilization Method...", "F&ertilizer Type...",
+    "F&ield Size Units...", "&Machine Operation...", "Pe&st Species...",   "R&ate Units...",
+    "Stora&ge Location...", "&Type of Coverage...", "&Volume Units...",   "&Water Source",
+    "Weig&ht Units...",
 };
+static_assert(std::size(kListItems) == kListCount);
 
 // Runs Steps and then Finally, also when Steps throws.
 template <typename F, typename G>
@@ -85,14 +93,36 @@ void TDatabaseBox::showPopup() {
   QComboBox::showPopup();
 }
 
-// Delete and Backspace never clear the box.
 void TDatabaseBox::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-    event->accept();
-    return;
+  switch (event->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      event->accept();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) break;
+      event->accept();
+      showPopup();
+      return;
+    default:
+      if (const QString text = event->text(); !text.isEmpty() && text.at(0).isPrint() &&
+                                              !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        showPopup();
+        view()->keyboardSearch(text);
+        return;
+      }
+      break;
   }
   QComboBox::keyPressEvent(event);
 }
+
+void TDatabaseBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 void TfrmACRMain::BuildMenus() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -158,8 +188,10 @@ void TfrmACRMain::BuildToolBar() {
   sbReports->setToolTip(QStringLiteral("Open the Report Manager"));
   sbCalculator = tbMain->addAction(s->standardIcon(QStyle::SP_ComputerIcon), QString());
   sbCalculator->setToolTip(QStringLiteral("Open the Windows Calculator"));
-  if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(sbCalculator)))
+  if (auto* button = qobject_cast<QToolButton*>(tbMain->widgetForAction(sbCalculator))) {
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetHint(button, sbCalculator->toolTip());  // a picture only: named by its hint
+  }
   tbMain->addSeparator();
   auto* label = new QLabel(QStringLiteral(" &Database: "));
   tbMain->addWidget(label);
@@ -218,19 +250,20 @@ void TfrmACRMain::ShowCurrentDatabase() {
   ShowInDatabaseBox(description);
 }
 
-// Selects Text in the box (added when the catalogue did not list it), without signals.
+// Selects Text in the box (inserted in its sorted place when the catalogue did not list it),
+// without signals.
 void TfrmACRMain::ShowInDatabaseBox(const QString& text) {
   const QSignalBlocker quiet(cboDatabase);
   int index = cboDatabase->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (index < 0 && !text.isEmpty()) {
-    cboDatabase->addItem(text);
-    index = cboDatabase->count() - 1;
+    index = 0;
+    while (index < cboDatabase->count() && cboDatabase->itemText(index).compare(text, Qt::CaseInsensitive) <= 0) ++index;
+    cboDatabase->insertItem(index, text);
   }
   cboDatabase->setCurrentIndex(index);
 }
 
-void TfrmACRMain::ViewTextFile(const QString& fileName, const QString& errorText, const QString& missingText) {
-  const QString file = AddTrailingBackslash(GetAppFolder()) + fileName;
+void TfrmACRMain::ViewTextFile(const QString& file, const QString& errorText, const QString& missingText) {
   if (!QFileInfo::exists(file)) {
     InformationBox(missingText + file + QStringLiteral(" does not exist."));
     return;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "TScreenResNotice.h"
+#include "dLists.h"
 #include "dReportParams.h"
 #include "wFieldList.h"
 
@@ -18,6 +19,10 @@ class QToolBar;
 class TDM_FieldData;
 
 // The database box: a drop-down list without free typing that tells when its list opens.
+// Its choice changes only in the dropped-down list (a click, or Enter on the highlighted
+// row), so `activated` means a choice made there: the wheel passes over the closed box,
+// and the keys that would step through it (arrows, Page, Home, End, a letter) open the
+// list instead; Delete and Backspace do nothing.
 class TDatabaseBox final : public QComboBox {
   Q_OBJECT
 public:
@@ -27,6 +32,7 @@ signals:
   void DroppedDown();
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 };
 
 // Commands whose windows live with the screens and reports; the start-up joins them.
@@ -42,8 +48,8 @@ struct TScreenCommands {
   std::function<bool(const recReportParams&)> ShowReportManager;
   // Closes the report writer; false when the user keeps an unsaved report open.
   std::function<bool()> CloseReportWriter;
-  // The list editor on the Lists submenu's item Index (0 = Chemicals, in menu order).
-  std::function<bool(int index)> ShowListEditor;
+  // The list editor on a list of the Lists submenu.
+  std::function<bool(TListID list)> ShowListEditor;
   std::function<void()> ShowCalculator;
   // Utilities: field boundaries read from a file into the database, and written to one.
   std::function<void()> ImportFieldBoundaries;
@@ -73,7 +79,8 @@ public:
   // Refills the database box from the catalogue (sorted, letter case ignored); a failure
   // ends the refill silently.
   void RefreshDatabaseBox();
-  // The database box shows the current database's description.
+  // The database box shows the current database's description (inserted in its sorted
+  // place when the catalogue does not list it).
   void ShowCurrentDatabase();
 
   // The box's text when its list last dropped down.
@@ -82,9 +89,9 @@ public:
   QString SearchFieldName;
   QString SearchValue;
 
-  // Opens License.txt, Readme.txt or ErrorLog.txt of the application folder in the
+  // Opens File (License.txt, Readme.txt or ErrorLog.txt) in the
   // desktop's text viewer; a missing file is named in an information box.
-  void ViewTextFile(const QString& fileName, const QString& errorText, const QString& missingText);
+  void ViewTextFile(const QString& file, const QString& errorText, const QString& missingText);
 
   QMdiArea* mdiArea;
   QToolBar* tbMain;
@@ -100,7 +107,7 @@ public:
   QAction* mnuiExportHtml;
   QAction* mnuiExit;
   QAction* mnuiFieldData;
-  QList<QAction*> mnuiLists;  // the Lists submenu, in menu order
+  QList<QAction*> mnuiLists;  // the Lists submenu, indexed by TListID
   QAction* mnuiDatabaseList;
   QAction* mnuiFindFirst;
   QAction* mnuiFindNext;
@@ -145,7 +152,7 @@ private:
   void ImportParadoxClick();
   void OptimizeClick();
   void ReportManager1Click();
-  void ListClick(int index);
+  void ListClick(TListID list);
   void DatabaseBoxCloseUp();
 
   TDM_FieldData* FDataModule = nullptr;

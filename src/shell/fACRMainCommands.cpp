@@ -67,19 +67,19 @@ void TfrmACRMain::ConnectCommands() {
   connect(sbExit, &QAction::triggered, this, &QWidget::close);
   connect(mnuiFieldData, &QAction::triggered, this, &TfrmACRMain::FieldData1Click);
   for (int i = 0; i < mnuiLists.size(); ++i)
-    connect(mnuiLists[i], &QAction::triggered, this, [this, i] { ListClick(i); });
+    connect(mnuiLists[i], &QAction::triggered, this, [this, i] { ListClick(TListID(i)); });
   connect(mnuiFindFirst, &QAction::triggered, this, [this] { FindClick(true); });
   connect(mnuiFindNext, &QAction::triggered, this, [this] { FindClick(false); });
   connect(mnuiLicence, &QAction::triggered, this, [this] {
-    ViewTextFile(kLicenseFileName, QStringLiteral("Error: cannot display the Software License file: "),
+    ViewTextFile(GetLicenseFile(), QStringLiteral("Error: cannot display the Software License file: "),
                  QStringLiteral("The Software License file: "));
   });
   connect(mnuiReadMe, &QAction::triggered, this, [this] {
-    ViewTextFile(kReadmeFileName, QStringLiteral("Error: cannot display the ReadMe file: "),
+    ViewTextFile(GetReadmeFile(), QStringLiteral("Error: cannot display the ReadMe file: "),
                  QStringLiteral("The ReadMe file: "));
   });
   connect(mnuiErrorLog, &QAction::triggered, this, [this] {
-    ViewTextFile(kErrorLogFileName, QStringLiteral("Error: cannot display the Error Log file: "),
+    ViewTextFile(GetErrorLogFile(), QStringLiteral("Error: cannot display the Error Log file: "),
                  QStringLiteral("The Error Log file: "));
   });
   connect(mnuiResetGrid, &QAction::triggered, this, &TfrmACRMain::ResetGridClick);
@@ -193,28 +193,26 @@ void TfrmACRMain::ReportManager1Click() {
     LogError(QStringLiteral("Error: cannot initialize the Report Manager."), QStringLiteral("frmReportManager"));
 }
 
-void TfrmACRMain::ListClick(int index) {
+void TfrmACRMain::ListClick(TListID list) {
   if (Screens.ShowListEditor)
-    Screens.ShowListEditor(index);
+    Screens.ShowListEditor(list);
   else
     LogError(QStringLiteral("Error: cannot initialize the List Editor."), QStringLiteral("frmListEditor"));
 }
 
-// The list closed with a selection: a different description opens that database; one no
-// longer catalogued lets the user choose in the Open Database dialog.
+// A choice in the box's list: a different description opens that database; one no longer
+// catalogued lets the user choose in the Open Database dialog. Whatever came of it, the box
+// then shows the database that is open.
 void TfrmACRMain::DatabaseBoxCloseUp() {
   const QString chosen = cboDatabase->currentText();
   if (!FDataModule || chosen == PreviousDatabaseDescription) return;
   QString description;
   QString path;
-  bool found = false;
   try {
-    found = FindCatalogueRow(*FDataModule, chosen, path);
+    if (FindCatalogueRow(*FDataModule, chosen, path)) description = chosen;
   } catch (const std::exception&) {
-    found = false;
+    path.clear();
   }
-  if (found) description = chosen;
-  const bool opened = FDataModule->OpenDatabase(description, path);
-  if (opened && found) return;
-  ShowInDatabaseBox(opened ? description : PreviousDatabaseDescription);
+  FDataModule->OpenDatabase(description, path);
+  ShowCurrentDatabase();
 }

@@ -177,9 +177,9 @@ void TfrmDatabaseListEditor::bitbtnEditClick() {
   TrySetFocus(edtDescription);
 }
 
+// Once the tables are closed, the user leaves the editor by opening a database.
 void TfrmDatabaseListEditor::bitbtnRemoveClick() {
-  ::bitbtnRemoveClick(FDataModule);
-  bitbtnClose->setEnabled(false);
+  if (::bitbtnRemoveClick(FDataModule) != rmrNotAsked) bitbtnClose->setEnabled(false);
   TrySetFocus(dbgDatabases);
 }
 

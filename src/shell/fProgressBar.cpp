@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+
+#include "wAccessible.h"
 
 namespace {
 
@@ -47,6 +50,13 @@ TfrmProgressBar::TfrmProgressBar()
   pbEntire->setObjectName(QStringLiteral("pbEntire"));
   pbEntire->setTextVisible(false);
   pbEntire->setGeometry(left, 116, 281, 16);
+  bitbtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  bitbtnCancel->setObjectName(QStringLiteral("bitbtnCancel"));
+  SetHint(bitbtnCancel, QStringLiteral("Stop the work under way"));
+  bitbtnCancel->setShortcut(Qt::Key_Escape);
+  bitbtnCancel->setGeometry((kClientWidth - 90) / 2, 82, 90, 28);
+  bitbtnCancel->hide();
+  connect(bitbtnCancel, &QPushButton::clicked, this, [this] { FCancelPressed = true; });
 }
 
 TfrmProgressBar* TfrmProgressBar::Current() { return gProgress.data(); }
@@ -57,6 +67,7 @@ TfrmProgressBar* TfrmProgressBar::Ensure() {
 }
 
 void TfrmProgressBar::SetBars(bool two) {
+  bitbtnCancel->hide();
   lblEntire->setVisible(two);
   pbEntire->setVisible(two);
   setFixedSize(kClientWidth, two ? kTwoBarHeight : kOneBarHeight);
@@ -123,6 +134,30 @@ void TfrmProgressBar::Update(const QString& currentCaption, const QString& entir
   w->FEntirePos = Advance(w->FEntirePos, entireStep, w->FEntireMax);
   w->Sync();
   w->PaintNow();
+}
+
+void TfrmProgressBar::ShowCancellable(const QString& caption) {
+  TfrmProgressBar* w = Ensure();
+  w->SetBars(false);
+  w->setFixedSize(kClientWidth, kCancellableHeight);
+  w->lblCurrent->setText(caption);
+  w->pbCurrent->setRange(0, 0);
+  w->FCancelPressed = false;
+  w->bitbtnCancel->show();
+  if (!w->isModal()) {
+    w->hide();
+    w->setWindowModality(Qt::ApplicationModal);
+  }
+  w->PaintNow();
+  w->activateWindow();
+  w->bitbtnCancel->setFocus();
+}
+
+bool TfrmProgressBar::CancelPressed() {
+  TfrmProgressBar* w = Current();
+  if (!w) return false;
+  QCoreApplication::processEvents();
+  return w->FCancelPressed;
 }
 
 void TfrmProgressBar::Release() {

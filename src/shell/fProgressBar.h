@@ -6,6 +6,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class TfrmProgressBar final : public QWidget {
   Q_OBJECT
@@ -13,6 +14,7 @@ public:
   static constexpr int kClientWidth = 302;
   static constexpr int kOneBarHeight = 98;
   static constexpr int kTwoBarHeight = 142;
+  static constexpr int kCancellableHeight = 134;
 
   // The window, or null when none is shown.
   static TfrmProgressBar* Current();
@@ -28,6 +30,10 @@ public:
   // entire bar. Every advance stops at the bar's maximum.
   static void Update(const QString& currentCaption, const QString& entireCaption, int currentMax, int currentStep,
                      int entireStep);
+  // One moving bar and a Cancel button; the window is modal while it shows them.
+  static void ShowCancellable(const QString& caption);
+  // Lets pending events through (so Cancel can be pressed); true once it was.
+  static bool CancelPressed();
   // Closes and frees the window.
   static void Release();
 
@@ -41,6 +47,7 @@ public:
   QProgressBar* pbCurrent;
   QLabel* lblEntire;
   QProgressBar* pbEntire;
+  QPushButton* bitbtnCancel;
 
 private:
   TfrmProgressBar();
@@ -50,4 +57,5 @@ private:
   void PaintNow();
 
   int FCurrentMax = 0, FCurrentPos = 0, FEntireMax = 0, FEntirePos = 0;
+  bool FCancelPressed = false;
 };

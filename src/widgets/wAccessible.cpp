@@ -1,14 +1,39 @@
 #include "wAccessible.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
+
+namespace {
+
+// A button's text with a letter or a digit is a caption; one of symbols only ("\u25B6", "+")
+// is a picture.
+bool ShowsCaption(const QWidget* control) {
+  const auto* button = qobject_cast<const QAbstractButton*>(control);
+  if (!button) return false;
+  const QString text = button->text();
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A control named by its previous hint takes the new one.
+void Describe(QWidget* control, const QString& hint, const QString& previousHint) {
+  control->setAccessibleDescription(hint);
+  if (ShowsCaption(control)) return;
+  const QString name = control->accessibleName();
+  if (name.isEmpty() || name == previousHint) control->setAccessibleName(hint);
+}
+
+}  // namespace
+
 void SetHint(QWidget* control, const QString& hint) {
   if (!control) return;
+  const QString previous = control->toolTip();
   control->setToolTip(hint);
-  if (control->accessibleName().isEmpty()) control->setAccessibleName(hint);
-  if (QWidget* proxy = control->focusProxy(); proxy && proxy->accessibleName().isEmpty()) proxy->setAccessibleName(hint);
+  Describe(control, hint, previous);
+  if (QWidget* proxy = control->focusProxy()) Describe(proxy, hint, previous);
 }
 
 QPushButton* HintedButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {

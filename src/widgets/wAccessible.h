@@ -7,7 +7,9 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// Shows Hint as the control's tool tip; a control without a label is also named by it.
+// Hint becomes the control's tool tip and accessible description. A control with a visible
+// caption (a button's text) is named by that caption; one without a caption or a name of its
+// own (an icon-only button, a box without a label) is named by the hint.
 void SetHint(QWidget* control, const QString& hint);
 
 // Makes Label the caption of Control: the label's access key focuses the control, and the

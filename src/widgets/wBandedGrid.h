@@ -102,13 +102,15 @@ public:
   void ApplyLayout(const TBandedLayout& layout);
   void RestoreDefaults();
   // Layout file: Load gives false and keeps the layout when the file or section is missing
-  // or unreadable. Save replaces the section, keeping the rest of the file.
+  // or places no column of the grid; what the file holds is kept, key by key, and the rest
+  // comes from the design. Save replaces the section, keeping the rest of the file.
   bool LoadLayout(const QString& iniFile, const QString& section);
   bool SaveLayout(const QString& iniFile, const QString& section) const;
   // When set, the layout is saved there when the grid is destroyed.
   void SetStoreFile(const QString& iniFile, const QString& section);
 
 private:
+  TBandedLayout DesignLayout() const;
   void Rearranged();
   void FollowTable();
   void RowChosen(const QModelIndex& current);

@@ -39,13 +39,17 @@ void TBandedGrid::ApplyLayout(const TBandedLayout& layout) {
   FModel->SetSortKeys(layout.Sort);
 }
 
-void TBandedGrid::RestoreDefaults() {
+TBandedLayout TBandedGrid::DesignLayout() const {
   TBandedLayout design;
   for (int c = 0; c < FDesign.size(); ++c) design.Columns.append({c, FDesign[c].Visible, FDesign[c].Width, FDesign[c].Summary});
   design.Sort = FDesignSort;
   design.BandWidth = FBandWidth;
+  return design;
+}
+
+void TBandedGrid::RestoreDefaults() {
   FModel->SetFilter({});
-  ApplyLayout(design);
+  ApplyLayout(DesignLayout());
 }
 
 void TBandedGrid::SetStoreFile(const QString& iniFile, const QString& section) {
@@ -65,41 +69,48 @@ bool ReadInt(const QString& file, const QString& section, const QString& key, in
 
 }  // namespace
 
+// Each key is read on its own: a missing or unreadable one keeps the design's value, and a
+// column the file does not know (one added since it was written) takes its design place
+// among the columns the file placed.
 bool TBandedGrid::LoadLayout(const QString& iniFile, const QString& section) {
   if (!QFileInfo(iniFile).isFile()) return false;
   const int n = int(FModel->Columns().size());
-  TBandedLayout layout = Layout();
+  TBandedLayout layout = DesignLayout();
   QList<QPair<int, TSortKey>> sorted, grouped;
-  QList<bool> placeTaken(n, false);
-  if (!ReadInt(iniFile, section, QStringLiteral("Band0.Width"), layout.BandWidth, 1, 100000)) return false;
+  QList<QPair<int, int>> placed;  // (place in the file, column)
+  QList<int> added;               // columns the file does not place
   for (int c = 0; c < n; ++c) {
     const QString name = FModel->Columns()[c].Name + QLatin1Char('.');
+    const auto read = [&](const char* key, int min, int max, int fallback) {
+      int value = 0;
+      return ReadInt(iniFile, section, name + QLatin1String(key), value, min, max) ? value : fallback;
+    };
     TBandedLayout::TColumn& col = layout.Columns[c];
-    int visible = 0, sortedKind = 0, sortedOrder = 0, groupIndex = 0;
-    if (!ReadInt(iniFile, section, name + QStringLiteral("Index"), col.Index, 0, n - 1) || placeTaken[col.Index] ||
-        !ReadInt(iniFile, section, name + QStringLiteral("Visible"), visible, 0, 1) ||
-        !ReadInt(iniFile, section, name + QStringLiteral("Width"), col.Width, 1, 10000) ||
-        !ReadInt(iniFile, section, name + QStringLiteral("Sorted"), sortedKind, 0, 2) ||
-        !ReadInt(iniFile, section, name + QStringLiteral("SortedOrder"), sortedOrder, -1, n) ||
-        !ReadInt(iniFile, section, name + QStringLiteral("GroupIndex"), groupIndex, -1, n))
-      return false;
-    placeTaken[col.Index] = true;
-    col.Visible = visible == 1;
+    const int index = read("Index", 0, 100000, -1);
+    if (index >= 0) placed.append({index, c});
+    else added.append(c);
+    col.Visible = read("Visible", 0, 1, col.Visible ? 1 : 0) == 1;
+    col.Width = read("Width", 1, 10000, col.Width);
     const QString summary = ReadIniString(iniFile, section, name + QStringLiteral("Summary"));
-    int kind = -1;
     for (int k = 0; k < 6; ++k)
-      if (summary.compare(QLatin1String(kSummaryNames[k]), Qt::CaseInsensitive) == 0) kind = k;
-    if (kind < 0) return false;
-    col.Summary = TSummaryKind(kind);
+      if (summary.compare(QLatin1String(kSummaryNames[k]), Qt::CaseInsensitive) == 0) col.Summary = TSummaryKind(k);
+    const int sortedKind = read("Sorted", 0, 2, 0);
+    const int groupIndex = read("GroupIndex", -1, n, -1);
     const Qt::SortOrder order = sortedKind == 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
     if (groupIndex >= 0) grouped.append({groupIndex, {c, order}});
-    else if (sortedKind > 0) sorted.append({sortedOrder, {c, order}});
+    else if (sortedKind > 0) sorted.append({read("SortedOrder", -1, n, n), {c, order}});
   }
-  auto byPosition = [](const QPair<int, TSortKey>& a, const QPair<int, TSortKey>& b) { return a.first < b.first; };
+  if (placed.isEmpty()) return false;
+  auto byPosition = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(placed.begin(), placed.end(), byPosition);
   std::stable_sort(sorted.begin(), sorted.end(), byPosition);
   std::stable_sort(grouped.begin(), grouped.end(), byPosition);
+  QList<int> places;
+  for (const auto& p : placed) places.append(p.second);
+  for (int c : added) places.insert(std::min(c, int(places.size())), c);
+  for (int place = 0; place < places.size(); ++place) layout.Columns[places[place]].Index = place;
+  if (int width = 0; ReadInt(iniFile, section, QStringLiteral("Band0.Width"), width, 1, 100000)) layout.BandWidth = width;
   layout.Sort.clear();
-  layout.Groups.clear();
   for (const auto& s : sorted) layout.Sort.append(s.second);
   for (const auto& g : grouped) layout.Groups.append(g.second);
   ApplyLayout(layout);

@@ -180,8 +180,7 @@ TCalculatorDialog::TCalculatorDialog(QWidget* parent)
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     b->setObjectName(QStringLiteral("btn") + k.Hint.simplified().remove(QLatin1Char(' ')));
-    b->setAccessibleName(k.Hint);
-    b->setToolTip(k.Hint);
+    SetHint(b, k.Hint);
     grid->addWidget(b, k.Row, k.Column);
     connect(b, &QPushButton::clicked, this, [this, action = k.Action] {
       action(FCalc);

@@ -116,9 +116,15 @@ QWidget* TDBGrid::ActiveEditor() const {
                                                      : nullptr;
 }
 
+// Widths in characters: the average character for text, the widest digit for numbers and
+// dates (digits are wider than the average, and such a text must show whole).
 void TDBGrid::ApplyWidths() {
-  const int ch = fontMetrics().averageCharWidth();
-  for (int c = 0; c < FModel->columnCount(); ++c) setColumnWidth(c, FModel->ColumnWidth(c) * ch + 8);
+  const QFontMetrics metrics = fontMetrics();
+  const int ch = metrics.averageCharWidth();
+  int digit = 0;
+  for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+  for (int c = 0; c < FModel->columnCount(); ++c)
+    setColumnWidth(c, FModel->ColumnWidth(c) * (FModel->ColumnHoldsDigits(c) ? std::max(ch, digit) : ch) + 8);
 }
 
 // Puts the grid's current row on the table's current record.

@@ -38,6 +38,14 @@ QString TDBGridModel::ColumnField(int column) const { return FShown.value(column
 
 int TDBGridModel::ColumnWidth(int column) const { return FShown.value(column).Width; }
 
+bool TDBGridModel::ColumnHoldsDigits(int column) const {
+  const TTable* t = Table();
+  const int fi = FieldIndex(column);
+  if (!t || !t->Active() || fi < 0) return false;
+  const TFieldType type = t->Fields(fi).DataType();
+  return IsIntegerType(type) || IsFloatType(type) || IsDateTimeType(type);
+}
+
 int TDBGridModel::FieldIndex(int column) const { return FFieldIndexes.value(column, -1); }
 
 int TDBGridModel::ViewRows() const {
@@ -160,7 +168,7 @@ Qt::ItemFlags TDBGridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   const TTable* t = Table();
   const int fi = FieldIndex(index.column());
-  if (FReadOnly || !t || !t->Active() || t->ReadOnly() || fi < 0) return f;
+  if (FReadOnly || !t || !t->Active() || t->ReadOnly() || fi < 0 || FShown.value(index.column()).ReadOnly) return f;
   const TField& field = t->Fields(fi);
   if (!field.ReadOnly() && field.DataType() != TFieldType::ftAutoInc) f |= Qt::ItemIsEditable;
   return f;

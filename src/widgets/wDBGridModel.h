@@ -18,6 +18,7 @@ struct TDBGridColumn {
   QString FieldName;
   int Width = 0;
   QString Title;
+  bool ReadOnly = false;  // shown only: a value the program works out
 };
 
 // Rows are the rows of the table's view, read through TTable::ViewValue only when asked
@@ -39,6 +40,8 @@ public:
   int ColumnOf(const QString& fieldName) const;  // -1 when not shown
   QString ColumnField(int column) const;
   int ColumnWidth(int column) const;      // characters
+  // A number, date or time column: its text is mostly digits.
+  bool ColumnHoldsDigits(int column) const;
 
   // Grid row of the table's current record (the insert row while inserting); -1 when none.
   int CurrentRow() const;

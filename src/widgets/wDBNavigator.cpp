@@ -7,6 +7,7 @@
 #include "eDataSource.h"
 #include "eTable.h"
 #include "pUserInterface.h"
+#include "wAccessible.h"
 #include "wDataLink.h"
 #include "wFilterDialog.h"
 #include "wLocateDialog.h"
@@ -73,8 +74,7 @@ void TDBNavigator::SetButtons(const QList<TNavButton>& buttons) {
     auto* b = new QToolButton(this);
     b->setText(QString::fromUtf8(info.Caption));
     b->setObjectName(QStringLiteral("nb") + QString::fromLatin1(info.Name));
-    b->setToolTip(QString::fromUtf8(info.Hint));
-    b->setAccessibleName(QString::fromUtf8(info.Hint));
+    ::SetHint(b, QString::fromUtf8(info.Hint));
     b->setFocusPolicy(Qt::TabFocus);
     b->setMinimumSize(25, 25);
     if (which == TNavButton::nbPrior || which == TNavButton::nbNext || which == TNavButton::nbBack10 ||
@@ -97,10 +97,7 @@ QToolButton* TDBNavigator::Button(TNavButton which) const {
 }
 
 void TDBNavigator::SetHint(TNavButton which, const QString& hint) {
-  if (QToolButton* b = Button(which)) {
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
-  }
+  if (QToolButton* b = Button(which)) ::SetHint(b, hint);
 }
 
 void TDBNavigator::UpdateButtons() {

@@ -14,7 +14,7 @@ enum class TNavButton {
 };
 
 // Shows the buttons given, in the order given, each with its hint as tool tip and
-// accessible name. Each is enabled by the table's state and marks: moving back (First,
+// description (and as name where it shows a symbol, not a word). Each is enabled by the table's state and marks: moving back (First,
 // Prior, back 10) needs the beginning mark clear, moving on the end mark clear; Insert an
 // open writable table; Delete a record; Post and Cancel a pending edit; Refresh and Set
 // bookmark browse state; Go to bookmark a bookmark set; Locate, Search and Filter an open

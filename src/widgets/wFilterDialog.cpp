@@ -100,6 +100,7 @@ void TFilterDialog::accept() {
     FValue->setFocus();
     return;
   }
+  if (!FRestriction.isEmpty()) text = FRestriction + QStringLiteral(" and ") + text;
   try {
     FTable->SetFiltered(false);
     FTable->SetFilter(text);
@@ -115,7 +116,8 @@ void TFilterDialog::ClearFilter() {
   if (!FTable) return;
   try {
     FTable->SetFiltered(false);
-    FTable->SetFilter(QString());
+    FTable->SetFilter(FRestriction);
+    FTable->SetFiltered(!FRestriction.isEmpty());
   } catch (const std::exception& e) {
     ShowDataError(e);
     return;

@@ -39,7 +39,7 @@ TSearchDialog::TSearchDialog(TDataSource* source, QWidget* parent)
   FBy->setAccessibleName(QStringLiteral("Search by"));
   FBy->setToolTip(QStringLiteral("The field to search by"));
   FGrid->setAccessibleName(QStringLiteral("Records"));
-  FGrid->setToolTip(QStringLiteral("The records of the table"));
+  SetHint(FGrid, QStringLiteral("The records of the table"));
   SetHint(FButtons->button(QDialogButtonBox::Ok), QStringLiteral("Go to the record found"));
   SetHint(FButtons->button(QDialogButtonBox::Cancel), QStringLiteral("Close without moving"));
   FGrid->SetReadOnly(true);

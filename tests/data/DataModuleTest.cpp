@@ -168,11 +168,11 @@ using TablesTest = TDataModuleTest;
 TEST_F(TablesTest, EveryTableObjectIsSetUpInCreationOrder) {
   QStringList names;
   for (TTable* table : DM->Components()) names << table->Name();
-  ASSERT_EQ(names.size(), 34);
+  ASSERT_EQ(names.size(), 35);
   EXPECT_EQ(names.first(), QStringLiteral("tblFields"));
   EXPECT_EQ(names.indexOf(QStringLiteral("tblOptions")), 7);
   EXPECT_EQ(names.indexOf(QStringLiteral("tblFieldsSearch")), 28);
-  EXPECT_EQ(names.last(), QStringLiteral("tblFieldComments"));
+  EXPECT_EQ(names.last(), QStringLiteral("tblApplicatorsList"));
   for (TTable* table : DM->Components()) {
     const bool search = table == &DM->tblFieldsSearch;
     EXPECT_EQ(table->Tag(), search ? 3 : 0) << table->Name().toStdString();
@@ -186,7 +186,12 @@ TEST_F(TablesTest, EveryTableObjectIsSetUpInCreationOrder) {
 
 TEST_F(TablesTest, PricedListsShowTheirColumnsUnderTheirLabels) {
   EXPECT_EQ(DM->ListDisplayFields(DM->tblChemicalsList),
-            (QStringList{"Chemical", "Chemical Group", "CostPerUnit", "DefaultUnits"}));
+            (QStringList{"Chemical", "Chemical Group", "CostPerUnit", "DefaultUnits", "Registration Number",
+                         "Active Ingredients", "Restricted Use", "REI Hours", "PHI Days"}));
+  QStringList labels;
+  for (const QString& field : DM->ListDisplayFields(DM->tblChemicalsList).mid(4))
+    labels << DM->tblChemicalsList.FieldByName(field).DisplayLabel();
+  EXPECT_EQ(labels, (QStringList{"Registration No.", "Active Ingredients", "Restricted Use", "REI (hours)", "PHI (days)"}));
   EXPECT_EQ(DM->ListDisplayFields(DM->tblFertilizerTypeList), (QStringList{"Fertilizer Type", "CostPerUnit", "DefaultUnits"}));
   EXPECT_FALSE(DM->tblChemicalsList.FieldByName(QStringLiteral("Chemical ID")).Visible());
   const TField& cost = DM->tblChemicalsList.FieldByName(QStringLiteral("CostPerUnit"));

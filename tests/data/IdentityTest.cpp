@@ -175,6 +175,10 @@ const QString kNoFields =
 const QString kNoCrops = QStringLiteral(
     "There are no crop records for the current field.\rPlease insert the appropriate crop record then try again.");
 
+const QString kCropOfAnotherField = QStringLiteral(
+    "Error: the current crop record is not properly linked to the current field record.\rPlease restart the program "
+    "then try again.");
+
 class InsertGuardTest : public TDataModuleTest, public ::testing::WithParamInterface<TGuardCase> {};
 
 TEST_P(InsertGuardTest, RefusesWithoutAParent) {
@@ -192,6 +196,18 @@ TEST_P(InsertGuardTest, RefusesWithoutAParent) {
   EXPECT_EQ(Ui.Texts(), QStringList{kNoCrops});
   EXPECT_EQ(table.State(), TTableState::dsBrowse);
   EXPECT_EQ(Counter(), counter + 1);  // only the field took an ID
+
+  // The crops still show the first field's crop while another field is current: no detail
+  // record goes under it.
+  AddCrop(QStringLiteral("Wheat"));
+  const qint64 other = AddField(QStringLiteral("Other field"));
+  ASSERT_NE(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = %1").arg(other));
+  ASSERT_FALSE(DM->tblCrops.IsEmpty());
+  Ui.Clear();
+  EXPECT_FALSE(table.Append());
+  EXPECT_EQ(Ui.Texts(), QStringList{kCropOfAnotherField});
+  EXPECT_EQ(table.State(), TTableState::dsBrowse);
+  EXPECT_EQ(Counter(), counter + 3);  // the field, the crop and the other field
 }
 
 INSTANTIATE_TEST_SUITE_P(GuardedTables, InsertGuardTest, ::testing::ValuesIn(kGuardCases),

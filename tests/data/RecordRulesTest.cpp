@@ -583,9 +583,9 @@ TEST_F(RecordsExistTest, AnswersAndTellsOnlyWhenAsked) {
   // The crops still show the first field while another field is current.
   AddField(QStringLiteral("B"));
   EXPECT_EQ(DM->tblCrops.Filter(), QStringLiteral("[Field ID] = %1").arg(first));
-  EXPECT_TRUE(DM->CropRecordsExist(false));
+  EXPECT_FALSE(DM->CropRecordsExist(false));
   EXPECT_TRUE(Ui.Messages.empty());
-  EXPECT_TRUE(DM->CropRecordsExist(true));
+  EXPECT_FALSE(DM->CropRecordsExist(true));
   ASSERT_EQ(Ui.Messages.size(), 1u);
   EXPECT_EQ(Ui.Messages[0].Kind, TMsgKind::Error);
   EXPECT_EQ(Ui.Messages[0].Text, QStringLiteral("Error: the current crop record is not properly linked to the current "

@@ -57,6 +57,50 @@ TEST(IniFile, AWriteChangesOnlyItsOwnLine) {
             "A Key=a = b\r\n");
 }
 
+TEST(IniFile, BytesThatAreNotUtf8StayAsTheyAre) {
+  TTempAppFolder app;
+  const QString ini = app.File("ACR_Settings.ini");
+  // Latin-1 and broken sequences in a comment, an untouched value, a key name and a section.
+  const QByteArray before =
+      "; r\xE9" "colte \xC3\x28 \xFF\r\n"
+      "[Directories]\r\n"
+      "Reports Path=/farm/\xE9t\xE9\r\n"
+      "Database Path=/old\r\n"
+      "[S\xE9" "ction]\r\n"
+      "Cl\xE9=\x80\r\n";
+  ASSERT_TRUE(WriteBytes(ini, before));
+  ASSERT_TRUE(WriteIniString(ini, "Directories", "Database Path", "/farm/Caf\u00e9"));
+  ASSERT_TRUE(WriteIniString(ini, "Defaults", "Year Filter", "2005"));
+  EXPECT_EQ(ReadBytes(ini),
+            "; r\xE9" "colte \xC3\x28 \xFF\r\n"
+            "[Directories]\r\n"
+            "Reports Path=/farm/\xE9t\xE9\r\n"
+            "Database Path=/farm/Caf\xC3\xA9\r\n"
+            "[S\xE9" "ction]\r\n"
+            "Cl\xE9=\x80\r\n"
+            "[Defaults]\r\n"
+            "Year Filter=2005\r\n");
+  EXPECT_EQ(ReadIniString(ini, "Directories", "Database Path"), QString::fromUtf8("/farm/Caf\u00e9"));
+}
+
+TEST(IniFile, AFileOverTheLimitIsNeitherReadNorWritten) {
+  TTempAppFolder app;
+  const QString ini = app.File("big.ini");
+  const QByteArray head = "[S]\nK=v\n;";
+  // At the limit the file is read; one byte more and it is refused whole.
+  QByteArray bytes = head + QByteArray(kMaxIniFileBytes - head.size(), 'x');
+  ASSERT_TRUE(WriteBytes(ini, bytes));
+  EXPECT_FALSE(IniFileTooLarge(ini));
+  EXPECT_EQ(ReadIniString(ini, "S", "K", "<default>"), "v");
+  bytes += 'x';
+  ASSERT_TRUE(WriteBytes(ini, bytes));
+  EXPECT_TRUE(IniFileTooLarge(ini));
+  EXPECT_EQ(ReadIniString(ini, "S", "K", "<default>"), "<default>");
+  EXPECT_FALSE(WriteIniString(ini, "S", "K", "w"));
+  EXPECT_EQ(ReadBytes(ini), bytes);
+  EXPECT_FALSE(IniFileTooLarge(app.File("absent.ini")));
+}
+
 struct TReadCase {
   const char* Section;
   const char* Key;

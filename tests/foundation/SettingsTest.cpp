@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "ScriptedUserInterface.h"
 #include "TempAppFolder.h"
 #include "pIniFile.h"
 #include "pSettings.h"
@@ -56,6 +57,25 @@ TEST(Settings, AnUnwritableFileGivesFalseAndKeepsTheValues) {
   EXPECT_EQ(s.DatabaseDescription, "Main Database");
   EXPECT_EQ(s.ReportsPath, app.Path() + "/Reports");
   EXPECT_FALSE(WriteSettings(s));
+}
+
+TEST(Settings, AnOversizedFileIsReportedAndKeptWhileTheDefaultsStandIn) {
+  TTempAppFolder app;
+  TScriptedUserInterface ui;
+  const QString file = app.File("ACR_Settings.ini");
+  const QByteArray bytes = "[Defaults]\nYear Filter=1999\n;" + QByteArray(kMaxIniFileBytes, ' ');
+  ASSERT_TRUE(WriteBytes(file, bytes));
+  TACRSettings s;
+  EXPECT_FALSE(ReadSettings(s));
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ui.Messages[0].Kind, TMsgKind::Error);
+  EXPECT_EQ(ui.Messages[0].Text, "Error: the settings file " + file +
+                                     " is larger than 1 MB and cannot be read.\rThe program uses the default "
+                                     "settings and leaves the file as it is.");
+  EXPECT_EQ(s.DatabaseDescription, "Main Database");
+  EXPECT_EQ(s.YearFilter, QString::number(QDate::currentDate().year()));
+  EXPECT_FALSE(WriteSettings(s));
+  EXPECT_EQ(ReadBytes(file), bytes);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Importing a Paradox field database: fixtures written with pxlib, read by the real helper.
+#include <functional>
 #include <random>
 
 #include <QCryptographicHash>
@@ -244,6 +245,51 @@ TEST_P(ImportHostileTest, DamagedTableIsReportedAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, ImportHostileTest,
                          ::testing::Values(THostile::Truncated, THostile::AbsurdCounts, THostile::NotATable),
                          [](const auto& info) { return std::string(kHostileNames[int(info.param)]); });
+
+// A field whose type byte no longer fits its length, and block chains that loop or leave
+// the file: pxlib would overrun a value or walk without end; the helper refuses the table.
+TEST_F(ImportParadoxTest, FieldLengthsAndTheBlockChainAreCheckedBeforePxlibReads) {
+  struct TCase {
+    const char* Name;
+    std::function<void(QByteArray&)> Damage;
+    QString Why;
+  };
+  const auto retype = [](int field, int type) {
+    return [field, type](QByteArray& b) { b[0x78 + 2 * field] = char(type); };
+  };
+  const auto firstBlockStart = [](const QByteArray& b) { return qsizetype(uchar(b[2]) | uchar(b[3]) << 8); };
+  const TCase cases[] = {
+      {"Number10", retype(1, pxfNumber), QStringLiteral("the field \"Size\" is a Number field of 10 bytes; a Number field has 8")},
+      {"Money20", retype(2, pxfCurrency), QStringLiteral("the field \"Note\" is a Money field of 20 bytes; a Money field has 8")},
+      {"Timestamp20", retype(2, pxfTimestamp),
+       QStringLiteral("the field \"Note\" is a Timestamp field of 20 bytes; a Timestamp field has 8")},
+      {"ChainToItself",
+       [&](QByteArray& b) { b[firstBlockStart(b)] = 1, b[firstBlockStart(b) + 1] = 0; },
+       QStringLiteral("the chain of data blocks loops back to block 1")},
+      {"BlockPastTheEnd", [](QByteArray& b) { b[0x0E] = 50, b[0x0F] = 0; },
+       QStringLiteral("data block 50 lies past the end of the file")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      TParadoxWriter fields(Paradox(QStringLiteral("Fields.DB")),
+                            {{QStringLiteral("Field ID"), pxfLong, 4},
+                             {QStringLiteral("Size"), pxfAlpha, 10},
+                             {QStringLiteral("Note"), pxfAlpha, 20}});
+      for (int i = 1; i <= 3; ++i) fields.AddRecord({i, QStringLiteral("12345678.9"), QStringLiteral("twenty characters!!!")});
+    }
+    QByteArray bytes = ReadBytes(Paradox(QStringLiteral("Fields.DB")));
+    c.Damage(bytes);
+    WriteText(Paradox(QStringLiteral("Fields.DB")), bytes);
+    const QByteArray before = Snapshot();
+    FUI.Clear();
+    QString folder;
+    EXPECT_EQ(ImportParadoxDatabase(*DM, Source, QString(), QStringLiteral("Old Farm"), folder), mtrFailed);
+    EXPECT_EQ(FUI.Texts(), QStringList({QStringLiteral("Error: the Paradox table ") + Paradox(QStringLiteral("Fields.DB")) +
+                                        QStringLiteral(" is damaged and cannot be imported: ") + c.Why}));
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
 
 TEST_F(ImportParadoxTest, RandomByteFlipsNeverCrashAndChangeNothingUntilConfirmed) {
   {

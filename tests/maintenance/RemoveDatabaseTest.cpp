@@ -23,6 +23,7 @@ struct TRemoveCase {
   TFolder Folder;
   TMsgAnswer Answer;
   TRemoveResult Expected;
+  bool TablesClosed;
   bool FolderGone;
   QStringList Texts;  // "@folder" stands for the folder with a trailing "/"
 };
@@ -67,9 +68,9 @@ TEST_P(RemoveDatabaseTest, RemovesTheHighlightedDatabase) {
   QStringList expected;
   for (QString text : c.Texts) expected << text.replace(QStringLiteral("@folder"), AddTrailingBackslash(folder));
   EXPECT_EQ(FUI.Texts(), expected);
-  // Every table but the catalogue is closed; the catalogue keeps its group.
-  EXPECT_FALSE(DM->tblFields.Active());
-  EXPECT_FALSE(DM->tblCropList.Active());
+  // Every table but the catalogue is closed once the removal goes ahead; the catalogue keeps its group.
+  EXPECT_EQ(!DM->tblFields.Active(), c.TablesClosed);
+  EXPECT_EQ(!DM->tblCropList.Active(), c.TablesClosed);
   EXPECT_TRUE(DM->tblDatabases.Active());
   EXPECT_EQ(DM->tblDatabases.Tag(), groupBefore);
   DM->tblDatabases.Refresh();
@@ -81,12 +82,13 @@ TEST_P(RemoveDatabaseTest, RemovesTheHighlightedDatabase) {
 }
 
 const TRemoveCase kRemoves[] = {
-    {"ExistingFolderConfirmed", TFolder::Existing, TMsgAnswer::Yes, rmrRemoved, true, {kWarning}},
-    {"ExistingFolderRefused", TFolder::Existing, TMsgAnswer::No, rmrNotAsked, false, {kWarning}},
+    {"ExistingFolderConfirmed", TFolder::Existing, TMsgAnswer::Yes, rmrRemoved, true, true, {kWarning}},
+    {"ExistingFolderRefused", TFolder::Existing, TMsgAnswer::No, rmrNotAsked, false, false, {kWarning}},
     {"MissingFolder",
      TFolder::Missing,
      TMsgAnswer::Yes,
      rmrRemoved,
+     true,
      true,
      {QStringLiteral("Error: the database directory: \"@folder\" does not exist.")}},
     {"ProgramFolderIsNeverEmptied",
@@ -94,9 +96,10 @@ const TRemoveCase kRemoves[] = {
      TMsgAnswer::Yes,
      rmrNotAsked,
      false,
+     false,
      {QStringLiteral("Error: cannot delete files in the selected database.\r\nThe folder: \"@folder\" holds the "
                      "program's own files.")}},
-    {"CurrentDatabase", TFolder::Current, TMsgAnswer::Yes, rmrRemoved, true, {kWarning}},
+    {"CurrentDatabase", TFolder::Current, TMsgAnswer::Yes, rmrRemoved, true, true, {kWarning}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, RemoveDatabaseTest, ::testing::ValuesIn(kRemoves),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -18,6 +18,7 @@
 #include "rwConnection.h"
 #include "rwDefinition.h"
 #include "rwExport.h"
+#include "rwFormat.h"
 #include "rwPreview.h"
 
 namespace {
@@ -35,6 +36,11 @@ protected:
   // The text of the ready report File run over the fixture farm.
   QString Text(const QString& file) {
     WriteReportFarm(CurrentPath());
+    return Export(file);
+  }
+
+  // The text of the ready report File run over the current database as it is.
+  QString Export(const QString& file) {
     TReportDefinition definition;
     QString error;
     EXPECT_TRUE(ReadReportFile(QDir(GetReadyReportsFolder()).filePath(file), definition, error)) << error.toStdString();
@@ -207,6 +213,43 @@ TEST_F(ReadyReport, PrecipitationByFieldAndSeason) {
                {"Sum for River Flat"},
                {"1", "1.00"},
                {"Sum", "4", "5.50"}});
+}
+
+// One application with every element a record-keeping inspection asks for, on a field with
+// a legal land description, beside the farm's other applications.
+TEST_F(ReadyReport, PesticideApplicationRecordShowsEveryElement) {
+  WriteReportFarm(CurrentPath());
+  InsertRow(CurrentPath(), "Fields.DB", {"Field ID", "Field Name", "Legal Land Description", "Size", "Size Units"},
+            {4, "Hill Quarter", "NE 14-33-2 W3", 160.0, "acres"});
+  InsertRow(CurrentPath(), "Crops.DB", {"Crop ID", "Field ID", "Crop", "Seeding Date"}, {13, 4, "Canola", "2024-05-15"});
+  InsertRow(CurrentPath(), "ChemicalApplication.DB",
+            {"Chemical App ID", "Crop ID", "Chemical", "Date Applied", "Start Time", "End Time", "Registration Number",
+             "ChemicalRate", "ChemicalRateUnits", "Total Amount", "Area Treated", "Area Units", "Applicator",
+             "Target Pest", "REI Ends", "PHI Ends"},
+            {303, 13, "Pounce 384EC", "2024-07-15", "07:30:00.000", "09:15:00.000", "PCP 23421", 0.1, "L/ac", 16.0,
+             160.0, "acres", "Dale Olsen", "Flea beetle", "2024-07-16T21:15:00.000", "2024-08-14"});
+  InsertRow(GetCommonFolder(), "ChemicalsList.DB", {"Chemical ID", "Chemical", "Registration Number", "Restricted Use"},
+            {19001, "Pounce 384EC", "PCP 23421", 1});
+  InsertRow(GetCommonFolder(), "ApplicatorsList.DB", {"Applicator ID", "Applicator", "Certification Number"},
+            {19002, "Dale Olsen", "AB-12345"});
+  const QString text = Export("PesticideApplicationRecord.SRW");
+  ExpectLines(text, {{"Pesticide Application Record"},
+                     {"Date", "Time", "Product", "RUP", "Reg. No.", "Rate", "Total", "Area", "Applicator",
+                      "Cert. No.", "Target Pest", "REI Ends", "PHI Ends"},
+                     {"Field: Hill Quarter, NE 14-33-2 W3"},
+                     {"Crop: Canola (2024)"},
+                     {FormatValue("2024-07-15", kDateFormat), "07:30-09:15", "Pounce 384EC", "RUP",
+                      "PCP 23421", "0.1 L/ac", "16", "160 acres", "Dale Olsen", "AB-12345", "Flea beetle",
+                      FormatValue("2024-07-16T21:15:00", kDateTimeFormat), FormatValue("2024-08-14", kDateFormat)},
+                     {"Field: North Quarter"},
+                     {"Crop: Wheat (2023)"},
+                     {"5/20/2023", "Roundup", "0.5 L/ac"},
+                     {"Crop: Canola (2024)"},
+                     {"6/15/2024", "Liberty", "1.35 L/ac"},
+                     {"Field: River Flat"},
+                     {"Crop: Barley (2024)"},
+                     {"6/1/2024", "Axial"}});
+  EXPECT_EQ(text.count("RUP"), 2);  // the title and the one restricted product
 }
 
 // The preview lays out and paints the first page of each ready report.

@@ -42,6 +42,19 @@ TEST(ReportFile, EveryPartSurvivesSavingAndOpening) {
   EXPECT_EQ(text.count(QChar(0x0a)), 17);
 }
 
+// Only a landscape report names its page turn, so portrait files read as before.
+TEST(ReportFile, LandscapeIsWrittenOnlyWhenSet) {
+  TReportDefinition wide = Sample();
+  wide.Landscape = true;
+  EXPECT_FALSE(ReportToText(Sample()).contains("landscape"));
+  const QString text = ReportToText(wide);
+  EXPECT_TRUE(text.contains("\nlandscape\t1\n"));
+  TReportDefinition read;
+  QString error;
+  ASSERT_TRUE(ReportFromText(text, read, error)) << error.toStdString();
+  EXPECT_EQ(read, wide);
+}
+
 struct TBadFileCase {
   const char* Name;
   QByteArray Bytes;
@@ -78,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFileCase{"UnknownLine", "SRW-REPORT\t1\ntitle\tx\nfrobnicate\t1\nend\n", "is damaged at line 3."},
         TBadFileCase{"MissingValue", "SRW-REPORT\t1\ntitle\tx\njoin\tinner\tA\tB\tC\nend\n", "is damaged at line 3."},
         TBadFileCase{"BadWidth", "SRW-REPORT\t1\ntitle\tx\ncolumn\tA\tA\t-1\t\nend\n", "is damaged at line 3."},
+        TBadFileCase{"NanWidth", "SRW-REPORT\t1\ntitle\tx\ncolumn\tA\tA\tnan\t\nend\n", "is damaged at line 3."},
+        TBadFileCase{"InfiniteWidth", "SRW-REPORT\t1\ntitle\tx\ncolumn\tA\tA\tinf\t\nend\n", "is damaged at line 3."},
+        TBadFileCase{"TooLarge", Good() + QByteArray(4 * 1024 * 1024, '\n'),
+                     "is too large to be a report file (more than 4 MB)."},
         TBadFileCase{"BadEscape", "SRW-REPORT\t1\ntitle\tx\\q\nend\n", "is damaged at line 2."},
         TBadFileCase{"TextAfterEnd", Good() + "title\ty\n", "is damaged: text follows its end (line 18)."}),
     [](const auto& info) { return std::string(info.param.Name); });

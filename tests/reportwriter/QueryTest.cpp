@@ -8,6 +8,7 @@
 #include "TempAppFolder.h"
 #include "pACRCommon.h"
 #include "rwConnection.h"
+#include "pUserInterface.h"
 #include "rwQueryBuilder.h"
 
 namespace {
@@ -141,5 +142,52 @@ INSTANTIATE_TEST_SUITE_P(
                      "The report's statement was refused: it would run a second statement."},
         TRefusedCase{"Vacuum", "VACUUM", "The report's statement was refused: it would change the database."},
         TRefusedCase{"TempTable", "CREATE TEMP TABLE copy AS SELECT * FROM Fields",
-                     "The report's statement was refused: it would change the database."}),
+                     "The report's statement was refused: it would change the database."},
+        TRefusedCase{"PragmaFunction", "SELECT name FROM pragma_table_info('Fields')",
+                     "The report's statement was refused: it would run the PRAGMA table_info."},
+        TRefusedCase{"PragmaFunctionAfterJson", "SELECT j.value FROM json_each('[1]') j, pragma_database_list p",
+                     "The report's statement was refused: it would run the PRAGMA database_list."}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ReportData, JsonTableFunctionsReadTheirArgument) {
+  EXPECT_EQ(Rows("SELECT value FROM json_each('[3,4]')"), QStringList({"3", "4"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM Fields, json_tree('{\"a\":[1,2]}')"), QStringList({"12"}));
+}
+
+// Values that would grow without bound stop at 10 MB with a message; up to there they run.
+TEST_F(ReportData, NoValueGrowsPastTenMegabytes) {
+  EXPECT_EQ(Rows("SELECT length(zeroblob(10 * 1024 * 1024)), length(printf('%.*c', 1000, 'x')), "
+                 "printf('%05.1f %-3s|%q %d%%', 3.14159, 'a', 'it''s', ?1), format('%,d', 1234567)",
+                 {42}),
+            QStringList({"10485760|1000|003.1 a  |it''s 42%|1,234,567"}));
+  for (const char* sql : {"SELECT zeroblob(900000000) FROM Fields", "SELECT length(randomblob(900000000))",
+                          "SELECT printf('%.*c', 900000000, 'x')", "SELECT format('%.900000000c', 'x')",
+                          "SELECT printf('%s %*d', 'a', -900000000, 1)", "SELECT length(zeroblob(10 * 1024 * 1024 + 1))",
+                          "SELECT group_concat(hex(zeroblob(1000000))) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION "
+                          "ALL SELECT x + 1 FROM c WHERE x < 50) SELECT x FROM c)"}) {
+    TReportQuery query;
+    const bool opened = query.Open(Catalog, QString::fromLatin1(sql), {});
+    while (opened && query.Next()) {
+    }
+    EXPECT_EQ(query.Error(), "The report was stopped: a value would be larger than 10 MB.") << sql;
+  }
+}
+
+// A statement without end runs until the user presses Cancel in the progress window.
+TEST_F(ReportData, AStatementWithoutEndStopsAtCancel) {
+  FUI.CancelProgress = true;
+  TReportQuery query;
+  {
+    TCancellableWork work("Exporting the report...");
+    ASSERT_TRUE(query.Open(Catalog, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                    "SELECT max(x) FROM c JOIN Fields",
+                           {}));
+    EXPECT_FALSE(query.Next());
+    EXPECT_EQ(query.Error(), "The report was cancelled.");
+    EXPECT_TRUE(FUI.Calls.contains("ShowCancellableProgress(Exporting the report...)")) << FUI.Calls.join('|').toStdString();
+  }
+  EXPECT_FALSE(FUI.ProgressVisible);
+  // Without work under way nothing asks, and the same connection serves the next report.
+  FUI.CancelProgress = false;
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM Fields"), QStringList({"3"}));
+}

@@ -1,6 +1,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "pACRCommon.h"
 #include "rwConnection.h"
 #include "rwExport.h"
+#include "pUserInterface.h"
 #include "rwPreview.h"
 
 namespace {
@@ -33,6 +35,16 @@ TReportDefinition CropsByField() {
                TRwColumn{"Yield", "Yield", 1.5, "#,#.00"}};
   d.Groups = {TRwGroup{"Field Name", "Field: "}};
   d.Totals = {TRwTotal{"Crop", TAggregate::Count}, TRwTotal{"Yield", TAggregate::Sum}};
+  return d;
+}
+
+// A report whose statement has no end: rows without end, or one row after an endless count.
+TReportDefinition Endless(bool rows) {
+  TReportDefinition d;
+  d.Title = "Endless";
+  d.Sql = rows ? "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x AS Number FROM c"
+               : "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) AS Number FROM c "
+                 "JOIN Fields";
   return d;
 }
 
@@ -69,6 +81,20 @@ TEST_F(ReportOutput, PdfShowsGroupsTheirTotalsAndTheReportTotal) {
     at = found + part.size();
   }
   EXPECT_FALSE(text.contains("Home Field"));  // a field without crops has no row in an inner link
+}
+
+// A landscape report is printed across the long side of letter paper.
+TEST_F(ReportOutput, LandscapePagesLieOnTheirSide) {
+  TReportDefinition d = CropsByField();
+  d.Landscape = true;
+  const QString pdf = Out.filePath("wide.pdf");
+  QString error;
+  ASSERT_TRUE(ExportPdf(d, Catalog, pdf, error)) << error.toStdString();
+  QProcess info;
+  info.start("pdfinfo", {pdf});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Page size: +792 x 612 pts")));
+  EXPECT_TRUE(PdfText(pdf).contains("Field: North Quarter"));
 }
 
 TEST_F(ReportOutput, LongReportsRepeatThePageHeaderAndNumberThePages) {
@@ -144,4 +170,38 @@ TEST_F(ReportOutput, APreviewLetsTheTablesGoOnceItsPagesAreLaidOut) {
   InsertRow(CurrentPath(), "Crops.DB", {"Crop ID", "Field ID", "Crop"}, {5000, 2, "Flax"});
   preview.LastPage();
   EXPECT_EQ(preview.CurrentPage(), preview.PagesKnown());
+}
+
+TEST_F(ReportOutput, APreviewStopsAtItsPageLimitAndLetsTheTablesGo) {
+  TReportDefinition d = Endless(true);
+  d.Sql = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+          "SELECT x AS Number, (SELECT MIN(\"Field Name\") FROM Fields) AS Field FROM c";
+  TReportPreview preview;
+  ASSERT_TRUE(preview.SetReport(d, Catalog)) << preview.Error().toStdString();
+  preview.LastPage();
+  ASSERT_TRUE(preview.AllPagesKnown());
+  EXPECT_EQ(preview.PagesKnown(), TReportPreview::kMaxPages);
+  EXPECT_EQ(preview.CurrentPage(), TReportPreview::kMaxPages);
+  EXPECT_EQ(preview.lblNote->text(), "The report has more than 1000 pages; print or export it to see them all.");
+  EXPECT_FALSE(preview.PageImage(TReportPreview::kMaxPages, 0.5).isNull());
+  // The read has ended: a writer gets the file at once.
+  InsertRow(CurrentPath(), "Crops.DB", {"Crop ID", "Field ID", "Crop"}, {5000, 2, "Flax"});
+}
+
+TEST_F(ReportOutput, CancelStopsAPreviewAnExportAndAPrintWithoutAnError) {
+  FUI.CancelProgress = true;
+  TReportPreview preview;
+  EXPECT_FALSE(preview.SetReport(Endless(false), Catalog));
+  EXPECT_EQ(preview.lblNote->text(), "The report was cancelled.");
+  EXPECT_FALSE(FUI.ProgressVisible);
+  TCancellableWork work("Exporting the report...");
+  const QString pdf = Out.filePath("endless.pdf");
+  QString error;
+  EXPECT_FALSE(ExportPdf(Endless(false), Catalog, pdf, error));
+  EXPECT_EQ(error, "The report was cancelled.");
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_FALSE(ExportCsv(Endless(true), Catalog, Out.filePath("endless.csv"), error));
+  EXPECT_EQ(error, "The report was cancelled.");
+  EXPECT_FALSE(ExportHtml(Endless(true), Catalog, Out.filePath("endless.html"), error));
+  EXPECT_EQ(error, "The report was cancelled.");
 }

@@ -158,3 +158,29 @@ TEST_F(ReportWriterWindow, PrintsThroughTheChosenPrinter) {
   Writer->ChoosePrinter = [](QPrinter&) { return false; };
   EXPECT_FALSE(Writer->Print());
 }
+
+TEST_F(ReportWriterWindow, ACancelledPrintIsToldAndAnOversizedValueIsAnError) {
+  Writer->Activate();
+  Writer->pgctlPages->setCurrentWidget(Writer->tsSql);
+  Writer->memSql->setPlainText("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c");
+  const QString pdf = Out.filePath("printed.pdf");
+  Writer->ChoosePrinter = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  FUI.CancelProgress = true;
+  EXPECT_FALSE(Writer->Print());
+  ASSERT_EQ(FUI.Messages.size(), 1u);
+  EXPECT_EQ(FUI.Messages[0].Kind, TMsgKind::Information);
+  EXPECT_EQ(FUI.Messages[0].Text, "The report was cancelled.");
+  EXPECT_FALSE(QFileInfo::exists(App("ErrorLog.txt"))) << "a cancel is not logged";
+  EXPECT_FALSE(FUI.ProgressVisible);
+
+  FUI.Clear();
+  Writer->memSql->setPlainText("SELECT zeroblob(900000000) AS Blob FROM Fields");
+  FUI.Files = {Out.filePath("big.csv")};
+  Writer->mnuiExportCsvClick();
+  EXPECT_EQ(FUI.Texts(), QStringList({"Error: The report was stopped: a value would be larger than 10 MB."}));
+  EXPECT_FALSE(QFileInfo::exists(Out.filePath("big.csv")));
+}

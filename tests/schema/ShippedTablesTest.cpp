@@ -43,6 +43,8 @@ enum class TCheck {
   Memo,
   Float,         // Number or Money
   Money,
+  Time,          // time of day
+  Logical,
   Entry,         // any type
 };
 
@@ -63,7 +65,7 @@ struct TTableCase {
   std::vector<TExpectedField> Fields;  // the first one is the primary key
   std::vector<TExpectedIndex> Indexes;
   const char* Order = "";      // fields the data module orders by; "" = primary key
-  bool IsList = false;         // one of the sixteen lists
+  bool IsList = false;         // one of the sixteen lists copied into every field database
 };
 
 void PrintTo(const TTableCase& c, std::ostream* os) { *os << c.Folder << "/" << c.File; }
@@ -86,7 +88,9 @@ const std::vector<TExpectedField> kPriced = {{"CostPerUnit", C::Money}, {"Defaul
 
 const std::vector<TTableCase> kCommonTables = {
     List("ChemicalsList.DB", "Chemical ID", "Chemical", 30, "SI_Chemical",
-         {{"Chemical Group", C::AlphaExactly, 30}, kPriced[0], kPriced[1]}),
+         {{"Chemical Group", C::AlphaExactly, 30}, kPriced[0], kPriced[1], {"Registration Number", C::AlphaExactly, 30},
+          {"Active Ingredients", C::AlphaExactly, 80}, {"Restricted Use", C::Logical}, {"REI Hours", C::Float},
+          {"PHI Days", C::Float}}),
     List("CropList.db", "Crop List ID", "Crop", 30, "SI_Crop"),
     List("FertilizationMethodList.DB", "Fertilization Method ID", "Fertilization Method", 30, "SI_FertilizationMethod"),
     List("FertilizerTypeList.DB", "Fertilizer Type ID", "Fertilizer Type", 30, "SI_FertilizerType", kPriced),
@@ -102,6 +106,11 @@ const std::vector<TTableCase> kCommonTables = {
     List("StorageLocationList.DB", "Storage Location ID", "Storage Location", 50, nullptr),
     List("VolumePerAreaList.DB", "Volume Per Area ID", "Volume Per Area", 30, "SI_VolumePerArea"),
     List("WaterSourceList.db", "Water Source ID", "Water Source", 30, nullptr),
+    {"Common", "ApplicatorsList.DB",
+     {{"Applicator ID", C::Id}, {"Applicator", C::AlphaExactly, 40}, {"Certification Number", C::AlphaExactly, 30},
+      {"Certification Expires", C::Date}},
+     {{"SI_Applicator", "Applicator"}},
+     "Applicator"},
     {"Common", "IDTable.db", {{"ID", C::Id}}, {}},
     {"Common", "Databases.db", {{"Description", C::AlphaAtLeast, 30}, {"Database Path", C::AlphaAtLeast, 255}}, {}},
     {"Common", "ReportsList.db", {{"Report Name", C::AlphaAtLeast, 30}, {"Report Path", C::AlphaAtLeast, 255}}, {},
@@ -166,7 +175,10 @@ const std::vector<TTableCase> kFieldTables = {
       {"ChemicalRateUnits", C::AlphaAtLeast, 10}, {"CostPerUnit", C::Float}, {"Cost", C::Float},
       {"Crop Stand", C::Entry}, {"Soil Moisture", C::AlphaAtLeast, 9}, {"Temperature", C::Entry},
       {"Temp Units", C::AlphaAtLeast, 2}, {"Wind", C::Entry}, {"Wind Units", C::AlphaAtLeast, 5},
-      {"Rain Amount", C::Entry}, {"Rain Amount Units", C::AlphaAtLeast, 6}},
+      {"Rain Amount", C::Entry}, {"Rain Amount Units", C::AlphaAtLeast, 6}, {"Registration Number", C::AlphaAtLeast, 30},
+      {"Applicator", C::AlphaAtLeast, 40}, {"Area Treated", C::Float}, {"Area Units", C::AlphaAtLeast, 10},
+      {"Start Time", C::Time}, {"End Time", C::Time}, {"Target Pest", C::AlphaAtLeast, 30}, {"Total Amount", C::Float},
+      {"REI Ends", C::Stamp}, {"PHI Ends", C::Date}},
      {{"SI_CropID", "Crop ID"}}},
     {"Template", "CropChecking.DB",
      {{"Crop Checking ID", C::Id}, {"Crop ID", C::Id}, {"Date Checked", C::Date}, {"Crop Stage", C::AlphaAtLeast, 30},
@@ -213,6 +225,8 @@ void CheckField(const TFieldDef& def, const TExpectedField& expected) {
     case C::Memo: EXPECT_EQ(def.DataType, TFieldType::ftMemo); break;
     case C::Float: EXPECT_TRUE(IsFloatType(def.DataType)); break;
     case C::Money: EXPECT_EQ(def.DataType, TFieldType::ftMoney); break;
+    case C::Time: EXPECT_EQ(def.DataType, TFieldType::ftTime); break;
+    case C::Logical: EXPECT_EQ(def.DataType, TFieldType::ftLogical); break;
     case C::Entry: EXPECT_NE(def.DataType, TFieldType::ftUnknown); break;
   }
 }
@@ -443,6 +457,10 @@ TEST(ShippedWidths, ListValueFieldsHoldTheLongestValueOfTheirList) {
       {"ChemicalApplication.DB", "ChemicalRateUnits", "RateUnitsList.db", "Rate Units"},
       {"ChemicalApplication.DB", "Water Volume Units", "VolumePerAreaList.DB", "Volume Per Area"},
       {"ChemicalApplication.DB", "Water Source", "WaterSourceList.db", "Water Source"},
+      {"ChemicalApplication.DB", "Registration Number", "ChemicalsList.DB", "Registration Number"},
+      {"ChemicalApplication.DB", "Applicator", "ApplicatorsList.DB", "Applicator"},
+      {"ChemicalApplication.DB", "Area Units", "FieldSizeUnitsList.db", "Field Size Units"},
+      {"ChemicalApplication.DB", "Target Pest", "PestsList.DB", "Pest Species"},
       {"Crops.DB", "Crop", "CropList.db", "Crop"},
       {"Crops.DB", "Variety", "VarietyList.db", "Variety"},
       {"Crops.DB", "Seeding Rate units", "RateUnitsList.db", "Rate Units"},

@@ -260,6 +260,7 @@ TEST_F(TFieldDataCommandsTest, ListButtonsOpenTheEditorOnTheirList) {
   TfrmFieldData& screen = Open();
   const std::pair<const char*, const char*> buttons[] = {{"sbEditFieldSizeUnits", "Field Size Units List"},
                                                          {"sbEditChemicals", "Chemicals List"},
+                                                         {"sbEditApplicators", "Applicators List"},
                                                          {"sbEditYieldUnits", "Rate Units List"},
                                                          {"sbEditBushelWeightUnits", "Weight Units List"}};
   for (const auto& [name, list] : buttons) {
@@ -276,7 +277,82 @@ TEST_F(TFieldDataCommandsTest, ListButtonsOpenTheEditorOnTheirList) {
     EXPECT_EQ(shown, QString::fromLatin1(list)) << name;
   }
   EXPECT_EQ(screen.findChild<QAbstractButton*>("sbEditChemicals")->text(), "Chemicals");
+  EXPECT_EQ(screen.findChild<QAbstractButton*>("sbEditApplicators")->text(), "Applicators");
   EXPECT_EQ(screen.findChild<QAbstractButton*>("sbEditFieldSizeUnits")->text(), QString());
+}
+
+// ---- the pesticide record
+
+// Insert on the page starts the record with the field's size; the chemical chosen in its
+// box brings its registration number; the store works out the total amount.
+TEST_F(TFieldDataCommandsTest, ANewApplicationTakesTheFieldsSizeAndTheChemicalsRegistrationNumber) {
+  ASSERT_TRUE(DM->tblChemicalsList.Append());
+  DM->tblChemicalsList.FieldByName(QStringLiteral("Chemical")).SetAsString(QStringLiteral("Zapper"));
+  DM->tblChemicalsList.FieldByName(QStringLiteral("Registration Number")).SetAsString(QStringLiteral("PCP 30001"));
+  ASSERT_TRUE(DM->tblChemicalsList.Post());
+  Field("Home");
+  ASSERT_TRUE(DM->tblFields.Edit());
+  DM->tblFields.FieldByName(QStringLiteral("Size")).SetAsFloat(155.5);
+  DM->tblFields.FieldByName(QStringLiteral("Size Units")).SetAsString(QStringLiteral("acres"));
+  ASSERT_TRUE(DM->tblFields.Post());
+  Crop("Wheat", QDate(2024, 5, 1));
+  TfrmFieldData& screen = Open();
+  Click(screen, TRecordKind::ChemicalApp, TRecordCommand::Insert);
+  TTable& record = DM->tblChemicalApplication;
+  ASSERT_EQ(record.State(), TTableState::dsInsert);
+  EXPECT_EQ(Text(record, "Area Treated"), "155.5");
+  EXPECT_EQ(Text(record, "Area Units"), "acres");
+
+  auto* grid = Control<TDBGrid>(screen, "dbgChemicalApp");
+  TDBLookupCombo* box = CellLookup(grid, "Chemical");
+  ASSERT_NE(box, nullptr);
+  Choose(box, QStringLiteral("Zapper"));
+  EXPECT_EQ(Text(record, "Registration Number"), "PCP 30001");
+  record.FieldByName(QStringLiteral("ChemicalRate")).SetAsFloat(2);
+  Click(screen, TRecordKind::ChemicalApp, TRecordCommand::Save);
+  EXPECT_EQ(record.State(), TTableState::dsBrowse);
+  EXPECT_EQ(Text(record, "Total Amount"), "311");
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+}
+
+// The new columns follow "Chemical Rate Units"; the computed ones cannot be typed in;
+// each cell editor is named by its column.
+TEST_F(TFieldDataCommandsTest, TheApplicationGridShowsTheRecordKeepingColumns) {
+  Field("Home");
+  Crop("Wheat", QDate(2024, 5, 1));
+  TfrmFieldData& screen = Open();
+  Click(screen, TRecordKind::ChemicalApp, TRecordCommand::Insert);
+  auto* grid = Control<TDBGrid>(screen, "dbgChemicalApp");
+  QStringList fields;
+  QStringList computed;
+  const int from = grid->Model()->ColumnOf(QStringLiteral("ChemicalRateUnits")) + 1;
+  for (int c = from; c < from + 10; ++c) {
+    const QString field = grid->Model()->ColumnField(c);
+    fields << field;
+    if (!(grid->Model()->flags(grid->Model()->index(grid->Model()->CurrentRow(), c)) & Qt::ItemIsEditable)) computed << field;
+  }
+  EXPECT_EQ(fields, QStringList({"Registration Number", "Applicator", "Area Treated", "Area Units", "Start Time",
+                                 "End Time", "Target Pest", "Total Amount", "REI Ends", "PHI Ends"}));
+  EXPECT_EQ(computed, QStringList({"Total Amount", "REI Ends", "PHI Ends"}));
+  const std::pair<const char*, const char*> editors[] = {{"Applicator", "dblcApplicator"},
+                                                         {"Area Units", "dblcAreaUnits"},
+                                                         {"Target Pest", "dblcTargetPest"}};
+  for (const auto& [field, name] : editors) {
+    QWidget* editor = grid->ColumnEditor(QString::fromLatin1(field));
+    ASSERT_NE(editor, nullptr) << field;
+    EXPECT_EQ(editor->objectName(), QString::fromLatin1(name));
+    EXPECT_EQ(editor->accessibleName(), QString::fromLatin1(field));
+  }
+  // A time typed as the cell shows it is stored as a time of day.
+  grid->setFocus();
+  grid->setCurrentIndex(grid->Model()->index(grid->Model()->CurrentRow(), grid->Model()->ColumnOf("Start Time")));
+  QTest::keyClick(grid, Qt::Key_F2);
+  QWidget* cell = grid->ActiveEditor();
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->accessibleName(), "Start Time");
+  QTest::keyClicks(cell, "7:30");
+  QTest::keyClick(cell, Qt::Key_Tab);
+  EXPECT_EQ(DM->tblChemicalApplication.FieldByName(QStringLiteral("Start Time")).Value().toTime(), QTime(7, 30));
 }
 
 // ---- cost fill-ins

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -22,6 +24,7 @@
 #include "wDBGrid.h"
 #include "wDBLookupCombo.h"
 #include "wDBNavigator.h"
+#include "wFilterDialog.h"
 #include "wLocateDialog.h"
 #include "wFieldList.h"
 
@@ -244,6 +247,9 @@ TEST_F(TFieldDataScreenTest, LabelsHintsAndCalendarsOnEntry) {
   EXPECT_EQ(Control<TDBNavigator>(screen, "dbnSeedingMachineOp")->Button(TNavButton::nbFilter), nullptr);
   EXPECT_EQ(Control<TDBNavigator>(screen, "dbnCrops")->Button(TNavButton::nbFirst), nullptr);
   EXPECT_EQ(Control<TDBLookupCombo>(screen, "dblcChemAppRateUnits")->accessibleName(), "Chemical Rate Units");
+  QStringList groups;
+  for (const QGroupBox* group : screen.findChildren<QGroupBox*>()) groups << group->title();
+  EXPECT_TRUE(groups.contains("Seed Specifications")) << groups.join("|").toStdString();
   EXPECT_EQ(Control<TDBGrid>(screen, "dbgPrecipitation")->ColumnEditor("Precipitation Date")->accessibleName(), "Date");
 
   const auto calendarOnEntry = [](TDBGrid* grid, const char* field) {
@@ -364,6 +370,52 @@ TEST_F(TFieldDataScreenTest, LocateButtonsPreselectTheirPagesSearchField) {
     navigator->Click(TNavButton::nbLocate);
     EXPECT_EQ(preselected, QString::fromLatin1(field)) << name;
   }
+}
+
+// The crop header's Filter narrows the current field's crops and Clear returns to them: the
+// crops, Prior and Next Crop and new detail records never reach another field's crops.
+TEST_F(TFieldDataScreenTest, CropFilterStaysWithinTheCurrentField) {
+  Field("West");
+  Crop("Wheat", QDate(2024, 5, 1));
+  const qint64 east = Field("East");
+  const qint64 eastWheat = Crop("Wheat", QDate(2022, 5, 1));
+  Crop("Barley", QDate(2023, 5, 1));
+  TfrmFieldData& screen = Open();
+  auto* navigator = Control<TDBNavigator>(screen, "dbnCrops");
+  const auto filter = [navigator](bool clear) {
+    QTimer::singleShot(0, [clear] {
+      auto* dialog = qobject_cast<TFilterDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->SetField("Crop");
+      dialog->SetComparison("=");
+      dialog->SetValue("Wheat");
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      QAbstractButton* button = buttons->button(QDialogButtonBox::Ok);
+      for (QAbstractButton* b : buttons->buttons())
+        if (clear && b->text() == "C&lear") button = b;
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    navigator->Click(TNavButton::nbFilter);
+  };
+  const auto cropsShown = [this] {
+    QStringList crops;
+    TTable& t = DM->tblCrops;
+    for (t.First(); !t.Eof(); t.Next()) crops << Text(t, "Crop") + "@" + Text(t, "Field ID");
+    return crops;
+  };
+  const QString inEast = "@" + QString::number(east);
+
+  filter(false);
+  EXPECT_EQ(cropsShown(), QStringList({"Wheat" + inEast}));
+  QTest::mouseClick(Control<QAbstractButton>(screen, "sbNextCrop"), Qt::LeftButton);
+  EXPECT_EQ(Text(DM->tblCrops, "Crop ID"), QString::number(eastWheat));
+  QTest::mouseClick(screen.CommandButton(TRecordKind::Fertilizer, TRecordCommand::Insert), Qt::LeftButton);
+  ASSERT_EQ(DM->tblFertilization.State(), TTableState::dsInsert) << FUI.Texts().join("|").toStdString();
+  EXPECT_EQ(Text(DM->tblFertilization, "Crop ID"), QString::number(eastWheat));
+  DM->tblFertilization.Cancel();
+
+  filter(true);
+  EXPECT_EQ(cropsShown(), QStringList({"Wheat" + inEast, "Barley" + inEast}));
 }
 
 }  // namespace

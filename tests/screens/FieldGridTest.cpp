@@ -253,6 +253,38 @@ TEST_F(FieldGridTest, UnreadableLayoutFileGivesTheDesignLayoutSilently) {
   }
 }
 
+// A layout written before a column existed keeps what it holds; the new column takes its
+// design place, width and visibility.
+TEST_F(FieldGridTest, LayoutWithoutANewColumnKeepsTheRestAndPlacesTheColumnByDesign) {
+  QString legal;
+  int designWidth = 0;
+  bool designShown = false;
+  {
+    std::unique_ptr<TFieldGrid> grid(Create());
+    legal = grid->Model()->Columns()[cLegal].Name;
+    designWidth = grid->ColumnWidth(cLegal);
+    designShown = grid->ShownColumns().contains(cLegal);
+    grid->SetColumnWidth(cUnits, 111);
+    grid->MoveColumn(cSize, 0);
+    grid->SortBy(cUnits, Qt::DescendingOrder);
+    grid->SetColumnWidth(cLegal, designWidth + 50);
+    grid->SetColumnVisible(cLegal, !designShown);
+  }
+  QStringList lines = ReadText(GetGridSettingsFile()).split("\r\n");
+  const qsizetype before = lines.size();
+  lines.removeIf([&](const QString& line) { return line.startsWith(legal + "."); });
+  ASSERT_LT(lines.size(), before);
+  WriteText(GetGridSettingsFile(), lines.join("\r\n").toUtf8());
+
+  std::unique_ptr<TFieldGrid> grid(Create());
+  EXPECT_EQ(grid->ShownColumns().first(), cSize);
+  EXPECT_EQ(grid->ColumnWidth(cUnits), 111);
+  EXPECT_EQ(grid->Model()->SortKeys(), (QList<TSortKey>{{cUnits, Qt::DescendingOrder}}));
+  EXPECT_EQ(grid->Layout().Columns[cLegal].Index, int(cLegal));
+  EXPECT_EQ(grid->ColumnWidth(cLegal), designWidth);
+  EXPECT_EQ(grid->ShownColumns().contains(cLegal), designShown);
+}
+
 TEST_F(FieldGridTest, ResetLiveAndWithoutTheScreen) {
   {
     std::unique_ptr<TFieldGrid> grid(Create());

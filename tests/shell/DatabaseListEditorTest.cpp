@@ -149,6 +149,23 @@ TEST_F(DatabaseListEditorTest, RemoveDisablesCloseAndOpeningAnotherRowReopensTab
   EXPECT_TRUE(DM->tblFields.Active());
 }
 
+TEST_F(DatabaseListEditorTest, RemoveAnsweredNoThenEscapeKeepsTheCurrentDatabaseOpen) {
+  ASSERT_TRUE(Locate("North Farm"));
+  FUI.Answers = {TMsgAnswer::No};
+  EXPECT_TRUE(Run(false, [](TfrmDatabaseListEditor& e) {
+    QTest::mouseClick(e.bitbtnRemove, Qt::LeftButton);
+    EXPECT_TRUE(e.bitbtnClose->isEnabled());
+    QTest::keyClick(e.dbgDatabases, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+  }));
+  ASSERT_EQ(FUI.Messages.size(), 1u);
+  EXPECT_EQ(FUI.Messages[0].Kind, TMsgKind::Confirmation);
+  EXPECT_TRUE(DM->tblFields.Active());
+  EXPECT_TRUE(DM->tblCrops.Active());
+  EXPECT_TRUE(QFileInfo::exists(NorthPath + "/Fields.DB"));
+  EXPECT_EQ(Descriptions(), QStringList({"Main Database", "North Farm"}));
+}
+
 TEST_F(DatabaseListEditorTest, OpeningARowWhoseFolderIsGoneWarnsAndStays) {
   ASSERT_TRUE(QDir(NorthPath).removeRecursively());
   ASSERT_TRUE(Locate("North Farm"));

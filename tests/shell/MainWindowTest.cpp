@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "MaintenanceFixture.h"
 #include "ScriptedUserInterface.h"
@@ -101,8 +102,10 @@ TEST_F(MainWindowTest, MenusAndShortcuts) {
   EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Search", "&View", "&Options", "&Utilities", "&Reports", "&Help"}));
   EXPECT_EQ(W->mnuiFindFirst->shortcut(), QKeySequence(Qt::Key_F2));
   EXPECT_EQ(W->mnuiFindNext->shortcut(), QKeySequence(Qt::Key_F3));
-  EXPECT_EQ(W->mnuiLists.size(), 16);
-  EXPECT_EQ(W->mnuiLists[14]->text(), "&Water Source");
+  EXPECT_EQ(W->mnuiLists.size(), kListCount);
+  EXPECT_EQ(W->mnuiLists[int(TListID::Applicators)]->text(), "Applicators...");
+  EXPECT_EQ(W->mnuiLists[int(TListID::Chemicals)]->text(), "&Chemicals...");
+  EXPECT_EQ(W->mnuiLists[int(TListID::WaterSource)]->text(), "&Water Source");
   QStringList utilities;
   for (QAction* a : W->menuBar()->actions()[5]->menu()->actions()) utilities << a->text();
   EXPECT_EQ(utilities, QStringList({"&Backup Current Database", "Restore Database", "Import Paradox Database...", "",
@@ -156,8 +159,8 @@ TEST_P(MainWindowCommand, ReachesItsWork) {
     joins << "join:Reports:" + QString::number(p.ReportsTable != nullptr);
     return true;
   };
-  s.ShowListEditor = [&joins](int index) {
-    joins << "join:List" + QString::number(index);
+  s.ShowListEditor = [&joins](TListID list) {
+    joins << "join:List" + QString::number(int(list));
     return true;
   };
   s.ShowCalculator = [&joins] { joins << "join:Calculator"; };
@@ -202,14 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(MainWindowTest, ListsSubmenuOpensEachListInMenuOrder) {
-  QList<int> opened;
-  W->Screens.ShowListEditor = [&opened](int index) {
-    opened << index;
+  QList<TListID> opened;
+  W->Screens.ShowListEditor = [&opened](TListID list) {
+    opened << list;
     return true;
   };
   for (QAction* item : W->mnuiLists) item->trigger();
-  QList<int> expected;
-  for (int i = 0; i < 16; ++i) expected << i;
+  QList<TListID> expected;
+  for (int i = 0; i < kListCount; ++i) expected << TListID(i);
   EXPECT_EQ(opened, expected);
 }
 
@@ -285,6 +288,51 @@ TEST_F(MainWindowTest, BoxSwitchToARemovedRowAsksAndACancelKeepsThePrevious) {
   ChooseInBox("Alpha");
   EXPECT_EQ(DM->DatabaseDescription, "barley trials");
   EXPECT_EQ(W->cboDatabase->currentText(), "barley trials");
+}
+
+// The wheel and the stepping keys over the closed box never open a database; a letter or an
+// arrow opens the list, and only Enter on the row highlighted there switches.
+TEST_F(MainWindowTest, BoxSwitchesOnlyOnAChoiceInItsList) {
+  W->show();
+  W->cboDatabase->setFocus();
+  QComboBox* box = W->cboDatabase;
+  for (const int delta : {-120, -120, 120}) {
+    QWheelEvent wheel(QPointF(10, 10), box->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &wheel);
+  }
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home, Qt::Key_PageDown}) {
+    QTest::keyClick(box, key);
+    EXPECT_TRUE(box->view()->isVisible()) << key;
+    box->hidePopup();
+  }
+  QTest::keyClick(box, Qt::Key_N);
+  EXPECT_EQ(DM->DatabaseDescription, "Main Database");
+  EXPECT_EQ(box->currentText(), "Main Database");
+  EXPECT_TRUE(FUI.Texts().isEmpty()) << FUI.Texts().join("|").toStdString();
+
+  // The letter highlighted "North Farm" in the open list; Enter chooses it.
+  ASSERT_TRUE(box->view()->isVisible());
+  EXPECT_EQ(box->view()->currentIndex().data().toString(), "North Farm");
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  EXPECT_EQ(DM->DatabaseDescription, "North Farm");
+  EXPECT_EQ(box->currentText(), "North Farm");
+}
+
+TEST_F(MainWindowTest, BoxShowsTheOpenDatabaseAfterAFailedSwitch) {
+  ASSERT_TRUE(QDir(App("Farm North Farm")).removeRecursively());
+  ChooseInBox("North Farm");
+  EXPECT_EQ(FUI.Messages.size(), 1u);
+  EXPECT_EQ(DM->DatabaseDescription, "Main Database");
+  EXPECT_EQ(W->cboDatabase->currentText(), "Main Database");
+}
+
+// A description the catalogue does not list takes its sorted place in the box.
+TEST_F(MainWindowTest, BoxInsertsAnUncataloguedDescriptionSorted) {
+  DM->DatabaseDescription = "Delta";
+  W->ShowCurrentDatabase();
+  EXPECT_EQ(BoxItems(), QStringList({"Alpha", "barley trials", "Delta", "Main Database", "North Farm"}));
+  EXPECT_EQ(W->cboDatabase->currentText(), "Delta");
 }
 
 TEST_F(MainWindowTest, BoxIgnoresDelete) {

@@ -2,6 +2,9 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -76,6 +79,34 @@ TEST(ProgressWindow, RoutinesDoNothingWithoutAWindow) {
   EXPECT_GT(TfrmProgressBar::Current()->pbCurrent->maximum(), 0);
   StepProgress();
   EXPECT_EQ(TfrmProgressBar::Current()->CurrentPosition(), 0);
+  HideProgress();
+}
+
+TEST(ProgressWindow, CancellableWorkShowsCancelOnlyWhenItLastsAndStopsOnceItIsPressed) {
+  TQtUserInterface ui;
+  {
+    TCancellableWork work("Printing the report...");
+    EXPECT_FALSE(work.Cancelled());
+    EXPECT_EQ(TfrmProgressBar::Current(), nullptr) << "short work shows nothing";
+    QThread::msleep(TCancellableWork::kShowAfterMs + 50);
+    EXPECT_FALSE(work.Cancelled());
+    TfrmProgressBar* w = TfrmProgressBar::Current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblCurrent->text(), "Printing the report...");
+    EXPECT_TRUE(w->bitbtnCancel->isVisible());
+    EXPECT_EQ(w->bitbtnCancel->text(), "Cancel");
+    EXPECT_FALSE(w->bitbtnCancel->toolTip().isEmpty());
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal) << "nothing else takes input meanwhile";
+    EXPECT_EQ(w->pbCurrent->maximum(), 0) << "a moving bar";
+    QTest::mouseClick(w->bitbtnCancel, Qt::LeftButton);
+    QThread::msleep(TCancellableWork::kAskEveryMs + 20);
+    EXPECT_TRUE(work.Cancelled());
+    EXPECT_TRUE(work.Cancelled()) << "it stays cancelled";
+  }
+  EXPECT_EQ(TfrmProgressBar::Current(), nullptr) << "the window goes with the work";
+  EXPECT_EQ(TCancellableWork::Current(), nullptr);
+  ShowProgress("Plain", 2);
+  EXPECT_FALSE(TfrmProgressBar::Current()->bitbtnCancel->isVisible()) << "other work cannot be cancelled";
   HideProgress();
 }
 

@@ -102,3 +102,10 @@ void TScriptedUserInterface::HideProgress() {
   if (ProgressVisible) Calls << "HideProgress";
   ProgressVisible = false;
 }
+
+void TScriptedUserInterface::ShowCancellableProgress(const QString& caption) {
+  ProgressVisible = true;
+  Calls << QString("ShowCancellableProgress(%1)").arg(caption);
+}
+
+bool TScriptedUserInterface::ProgressCancelled() { return ProgressVisible && CancelProgress; }

@@ -33,6 +33,8 @@ public:
   int Beeps = 0;
   int CursorDepth = 0;
   bool ProgressVisible = false;
+  // The answer of ProgressCancelled: the Cancel of the progress window pressed.
+  bool CancelProgress = false;
 
   QStringList Texts() const;  // the texts of Messages, in order
   void Clear();
@@ -57,6 +59,8 @@ public:
   void UpdateProgressEx(const QString& currentCaption, const QString& entireCaption, int currentMax,
                         int currentStep, int entireStep) override;
   void HideProgress() override;
+  void ShowCancellableProgress(const QString& caption) override;
+  bool ProgressCancelled() override;
 
 private:
   QString NextFile();

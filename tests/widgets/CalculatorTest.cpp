@@ -35,7 +35,7 @@ TEST(CalculatorTest, ButtonsCoverRootMemoryAndClear) {
   const auto press = [&](const QString& hint) {
     QPushButton* button = nullptr;
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
-      if (b->accessibleName() == hint) button = b;
+      if (b->toolTip() == hint) button = b;
     ASSERT_NE(button, nullptr) << hint.toStdString();
     button->click();
   };

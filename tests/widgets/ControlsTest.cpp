@@ -1,5 +1,6 @@
 // The binding through the single-field controls: typing writes the record, leaving it
 // stores it, refusals reach the user once and keep the typed text, read-only looks.
+#include <QAccessible>
 #include <QLabel>
 
 #include "WidgetFixture.h"
@@ -169,7 +170,11 @@ TEST_F(ControlsTest, LabelsAndHintsNameTheControls) {
   SetHint(leased, QStringLiteral("Check this box if this field is leased"));
   EXPECT_EQ(name->accessibleName(), QStringLiteral("Field Name:"));
   EXPECT_EQ(name->toolTip(), QStringLiteral("The name of the field"));
-  EXPECT_EQ(leased->accessibleName(), QStringLiteral("Check this box if this field is leased"));
+  // A captioned control is named by its caption; the hint describes it.
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(leased);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Leased"));
+  EXPECT_EQ(box->text(QAccessible::Description), QStringLiteral("Check this box if this field is leased"));
   EXPECT_EQ(leased->toolTip(), QStringLiteral("Check this box if this field is leased"));
   Show();
   QTest::keyClick(&Form, Qt::Key_F, Qt::AltModifier);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "AccessibleNames.h"
 #include "WidgetFixture.h"
 #include "wAccessible.h"
 #include "wDBControls.h"
@@ -66,10 +67,7 @@ TEST_F(TWidgetTest, DemoFormNamesEveryControlAndDraws) {
   Form.resize(560, 720);
   Show();
 
-  for (QWidget* w : Form.findChildren<QWidget*>()) {
-    if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLabel*>(w) || w->parentWidget() != &Form) continue;
-    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
-  }
+  EXPECT_EQ(AccessibleNameFaults(&Form), "");
   EXPECT_EQ(seeded->Editor()->accessibleName(), QStringLiteral("Seeding Date:"));
   EXPECT_EQ(crop->accessibleName(), QStringLiteral("Crop:"));
   EXPECT_EQ(comments->toolTip(), QStringLiteral("Comments about the field"));

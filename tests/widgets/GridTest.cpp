@@ -157,3 +157,22 @@ TEST_F(GridTest, ReadOnlyGridSelectsWholeRowsAndRefusesEditing) {
   EXPECT_EQ(Fields.RecordCount(), 3);
   EXPECT_TRUE(Ui.Messages.empty());
 }
+
+// A date or a number shows whole in a column as many characters wide as its text: digits are
+// wider than the average character.
+TEST_F(GridTest, DateAndNumberColumnsFitTheirDigits) {
+  ASSERT_TRUE(Fields.Locate(QStringLiteral("Field ID"), 1));
+  Fields.Edit();
+  Fields.FieldByName(QStringLiteral("Seeded")).SetAsDateTime(QDateTime(QDate(2020, 9, 28), QTime()));
+  Fields.FieldByName(QStringLiteral("Size")).SetAsFloat(888.88);
+  ASSERT_TRUE(Fields.Post());
+  Grid->SetColumns({{QStringLiteral("Seeded"), 10, QString()}, {QStringLiteral("Size"), 6, QString()}});
+  ASSERT_TRUE(Fields.Locate(QStringLiteral("Field ID"), 1));
+  const int row = Grid->currentIndex().row();
+  const int margins = 2 * (Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1);
+  for (int column : {0, 1}) {
+    const QString text = Cell(row, column);
+    EXPECT_EQ(text.size(), Grid->Model()->ColumnWidth(column)) << text.toStdString();
+    EXPECT_GE(Grid->columnWidth(column), Grid->fontMetrics().horizontalAdvance(text) + margins) << text.toStdString();
+  }
+}
