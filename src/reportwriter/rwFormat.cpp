@@ -37,6 +37,11 @@ QString FormatNumber(double number, const QString& pattern) {
   return (negative ? QStringLiteral("-") : QString()) + prefix + digits;
 }
 
+// "HH:mm:ss" at the start of Text.
+QTime ParseTime(const QString& text) {
+  return text.size() >= 8 ? QTime::fromString(QStringView(text).left(8), Qt::ISODate) : QTime();
+}
+
 // A date and time without a time zone: the value is shown as it was stored, and no zone's
 // rules are looked up for it.
 bool ParseDateTime(const QVariant& value, QDate& date, QTime& time, bool& hasDate, bool& hasTime) {
@@ -56,18 +61,18 @@ bool ParseDateTime(const QVariant& value, QDate& date, QTime& time, bool& hasDat
   }
   const QString text = value.toString().trimmed();
   if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
-    date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
     if (!date.isValid()) return false;
     time = QTime(0, 0);
     if (text.size() > 10) {
-      time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+      time = ParseTime(text.mid(11));
       if (!time.isValid()) return false;
     }
     hasDate = true;
     hasTime = text.size() > 10;
     return true;
   }
-  time = QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+  time = ParseTime(text);
   if (time.isValid()) {
     date = QDate(2000, 1, 1);
     hasDate = false;
