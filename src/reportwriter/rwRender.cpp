@@ -76,7 +76,7 @@ double Sixtyfourths(double value) { return std::trunc(value * 64) / 64; }
 
 // Texts drawn in boxes as QPainter::drawText(box, flags, text) draws them, each laid out once:
 // a text in a font, a box size and an alignment give the same glyphs at the same places from
-// the box's corner on every page. The glyphs of a line go to the painter as one run per font,
+// the box's corner on every page. The glyphs of a page go to the painter as one run per font,
 // which a PDF writer takes far more quickly than a run per cell.
 class TRwCellTexts {
 public:
@@ -470,7 +470,6 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) {
     y += h;
     const double hh = LineHeight(TRwLineKind::Heading);
     row(ColumnTitles(), y, hh, ReportFont(9, true));
-    texts.Flush(painter);
     painter.drawLine(QPointF(left, y + hh - 1), QPointF(right, y + hh - 1));
     y += hh;
   }
@@ -503,7 +502,6 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) {
         break;
       }
     }
-    texts.Flush(painter);
     y += h;
   }
   if (FDefinition.PageFooter) {
@@ -514,7 +512,7 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) {
                Qt::AlignLeft | Qt::AlignVCenter, ReportFont(8), false);
     texts.Draw(painter, QStringLiteral("Page %1").arg(page.Number), box, Qt::AlignRight | Qt::AlignVCenter,
                ReportFont(8), false);
-    texts.Flush(painter);
   }
+  texts.Flush(painter);
   painter.restore();
 }
