@@ -122,10 +122,11 @@ QString FormatValue(const QVariant& value, const QString& format) {
     if (format == kDateFormat || !hasTime || time == QTime(0, 0)) return dateText;
     return dateText + u' ' + timeText;
   }
+  const bool numberFormat = format.contains(u'#') || format.contains(u'0');
+  if (!numberFormat && value.metaType().id() == QMetaType::QString) return value.toString();
   double number = 0;
   const bool isNumber = NumericValue(value, number);
-  if (!format.isEmpty() && (format.contains(u'#') || format.contains(u'0')))
-    return isNumber ? FormatNumber(number, format) : value.toString();
-  if (isNumber && value.metaType().id() != QMetaType::QString) return PlainNumber(number);
+  if (numberFormat) return isNumber ? FormatNumber(number, format) : value.toString();
+  if (isNumber) return PlainNumber(number);
   return value.toString();
 }
