@@ -37,35 +37,44 @@ QString FormatNumber(double number, const QString& pattern) {
   return (negative ? QStringLiteral("-") : QString()) + prefix + digits;
 }
 
-bool ParseDateTime(const QVariant& value, QDateTime& when, bool& hasDate, bool& hasTime) {
+// "HH:mm:ss" at the start of Text.
+QTime ParseTime(const QString& text) {
+  return text.size() >= 8 ? QTime::fromString(QStringView(text).left(8), Qt::ISODate) : QTime();
+}
+
+// A date and time without a time zone: the value is shown as it was stored, and no zone's
+// rules are looked up for it.
+bool ParseDateTime(const QVariant& value, QDate& date, QTime& time, bool& hasDate, bool& hasTime) {
   if (value.metaType().id() == QMetaType::QDateTime) {
-    when = value.toDateTime();
+    const QDateTime when = value.toDateTime();
+    date = when.date();
+    time = when.time();
     hasDate = hasTime = true;
     return when.isValid();
   }
   if (value.metaType().id() == QMetaType::QDate) {
-    when = QDateTime(value.toDate(), QTime(0, 0));
+    date = value.toDate();
+    time = QTime(0, 0);
     hasDate = true;
     hasTime = false;
-    return when.isValid();
+    return date.isValid();
   }
   const QString text = value.toString().trimmed();
   if (text.size() >= 10 && text[4] == u'-' && text[7] == u'-') {
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    date = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
     if (!date.isValid()) return false;
-    QTime time(0, 0);
+    time = QTime(0, 0);
     if (text.size() > 10) {
-      time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+      time = ParseTime(text.mid(11));
       if (!time.isValid()) return false;
     }
-    when = QDateTime(date, time);
     hasDate = true;
     hasTime = text.size() > 10;
     return true;
   }
-  const QTime time = QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
+  time = ParseTime(text);
   if (time.isValid()) {
-    when = QDateTime(QDate(2000, 1, 1), time);
+    date = QDate(2000, 1, 1);
     hasDate = false;
     hasTime = true;
     return true;
@@ -102,20 +111,22 @@ QString ShortDatePattern() {
 QString FormatValue(const QVariant& value, const QString& format) {
   if (!value.isValid() || value.isNull()) return QString();
   if (format == kDateFormat || format == kDateTimeFormat || format == kTimeFormat) {
-    QDateTime when;
+    QDate date;
+    QTime time;
     bool hasDate = false;
     bool hasTime = false;
-    if (!ParseDateTime(value, when, hasDate, hasTime)) return value.toString();
-    const QString time = QLocale().toString(when.time(), QLocale::ShortFormat);
-    if (format == kTimeFormat) return time;
-    const QString date = when.date().toString(ShortDatePattern());
-    if (format == kDateFormat || !hasTime || when.time() == QTime(0, 0)) return date;
-    return date + u' ' + time;
+    if (!ParseDateTime(value, date, time, hasDate, hasTime)) return value.toString();
+    const QString timeText = QLocale().toString(time, QLocale::ShortFormat);
+    if (format == kTimeFormat) return timeText;
+    const QString dateText = date.toString(ShortDatePattern());
+    if (format == kDateFormat || !hasTime || time == QTime(0, 0)) return dateText;
+    return dateText + u' ' + timeText;
   }
+  const bool numberFormat = format.contains(u'#') || format.contains(u'0');
+  if (!numberFormat && value.metaType().id() == QMetaType::QString) return value.toString();
   double number = 0;
   const bool isNumber = NumericValue(value, number);
-  if (!format.isEmpty() && (format.contains(u'#') || format.contains(u'0')))
-    return isNumber ? FormatNumber(number, format) : value.toString();
-  if (isNumber && value.metaType().id() != QMetaType::QString) return PlainNumber(number);
+  if (numberFormat) return isNumber ? FormatNumber(number, format) : value.toString();
+  if (isNumber) return PlainNumber(number);
   return value.toString();
 }

@@ -2,9 +2,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "rwConnection.h"
@@ -29,10 +34,12 @@ struct TReportFontEntry {
   QFontMetricsF Metrics;
 };
 
+int FontKey(int pixels, bool bold, bool italic) { return pixels * 4 + (bold ? 2 : 0) + (italic ? 1 : 0); }
+
 // The few fonts a report uses, with their metrics, made once.
 const TReportFontEntry& FontEntry(int pixels, bool bold, bool italic) {
   static std::map<int, TReportFontEntry> fonts;
-  const int key = pixels * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
+  const int key = FontKey(pixels, bold, italic);
   auto found = fonts.find(key);
   if (found == fonts.end()) {
     const QFont font = MakeFont(pixels, bold, italic);
@@ -55,7 +62,141 @@ bool SameValue(const QVariant& a, const QVariant& b) {
   return a.isNull() || a.toString() == b.toString();
 }
 
+// A text that drawText lays out as one line: no line breaks, no tabs, no length variants.
+bool OneLine(const QString& text) {
+  return std::none_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.unicode() == 0x9c;
+  });
+}
+
+// Down to a whole 64th, as the text layout places a line.
+double Sixtyfourths(double value) { return std::trunc(value * 64) / 64; }
+
 }  // namespace
+
+// Texts drawn in boxes as QPainter::drawText(box, flags, text) draws them, each laid out once:
+// a text in a font, a box size and an alignment give the same glyphs at the same places from
+// the box's corner on every page. The glyphs of a page go to the painter as one run per font,
+// which a PDF writer takes far more quickly than a run per cell.
+class TRwCellTexts {
+public:
+  // Forgets what was laid out for a device of another resolution.
+  void Begin(const QPainter& painter);
+  // Text in Box, aligned by Flags (Qt::AlignmentFlag), elided on the right to the box's width
+  // when Elide; drawn by the next Flush, or at once when it is not one line that fits.
+  void Draw(QPainter& painter, const QString& text, const QRectF& box, int flags, const QFont& font, bool elide);
+  // Paints the glyphs gathered since the last call.
+  void Flush(QPainter& painter);
+
+private:
+  struct TKey {
+    QString Text;
+    double Width = 0, Height = 0;
+    int Font = 0, Flags = 0;
+    bool Elide = false;
+    bool operator==(const TKey&) const = default;
+    friend size_t qHash(const TKey& key, size_t seed) {
+      return qHashMulti(seed, key.Text, key.Width, key.Height, key.Font, key.Flags, key.Elide);
+    }
+  };
+  struct TLaidOut {
+    QString Shown;          // the text after elision
+    bool Drawn = false;     // true: by drawText (more than a line, or it does not fit the box)
+    QPointF Offset;         // of the line's corner from the box's
+    QList<QGlyphRun> Runs;  // glyphs placed from the line's corner
+  };
+  struct TPending {
+    QRawFont Font;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+  };
+  static TLaidOut LayOut(const QPainter& painter, const TKey& key, const QFont& font);
+
+  static constexpr qsizetype kMaxTexts = 20000;  // laid out texts kept, of a few hundred bytes each
+  QHash<TKey, TLaidOut> FTexts;
+  int FDpiX = 0, FDpiY = 0;
+  std::vector<TPending> FPending;
+};
+
+void TRwCellTexts::Begin(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  if (device->logicalDpiX() == FDpiX && device->logicalDpiY() == FDpiY) return;
+  FTexts.clear();
+  FDpiX = device->logicalDpiX();
+  FDpiY = device->logicalDpiY();
+}
+
+TRwCellTexts::TLaidOut TRwCellTexts::LayOut(const QPainter& painter, const TKey& key, const QFont& font) {
+  TLaidOut result;
+  result.Shown = key.Elide ? Metrics(font).elidedText(key.Text, Qt::ElideRight, key.Width) : key.Text;
+  if (!OneLine(result.Shown)) {
+    result.Drawn = true;
+    return result;
+  }
+  // As drawText lays out a line that is not wrapped.
+  QTextLayout layout(result.Shown, font, painter.device());
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  option.setTextDirection(painter.layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  const double width = line.naturalTextWidth();
+  const double height = line.ascent() + line.descent();
+  if (width > key.Width || height > key.Height) {
+    result.Drawn = true;  // drawText clips it to the box
+    return result;
+  }
+  double x = 0, y = 0;
+  if (key.Flags & Qt::AlignRight) x = key.Width - width;
+  else if (key.Flags & Qt::AlignHCenter) x = (key.Width - width) / 2;
+  if (key.Flags & Qt::AlignBottom) y = key.Height - height;
+  else if (key.Flags & Qt::AlignVCenter) y = (key.Height - height) / 2;
+  result.Offset = QPointF(x, y);
+  result.Runs = layout.glyphRuns();
+  return result;
+}
+
+void TRwCellTexts::Draw(QPainter& painter, const QString& text, const QRectF& box, int flags, const QFont& font,
+                        bool elide) {
+  if (text.isEmpty()) return;
+  const TKey key{text, box.width(), box.height(), FontKey(font.pixelSize(), font.bold(), font.italic()), flags, elide};
+  auto found = FTexts.constFind(key);
+  if (found == FTexts.cend()) {
+    if (FTexts.size() >= kMaxTexts) FTexts.clear();
+    found = FTexts.insert(key, LayOut(painter, key, font));
+  }
+  const TLaidOut& laidOut = *found;
+  if (laidOut.Drawn) {
+    Flush(painter);
+    painter.setFont(font);
+    painter.drawText(box, flags, laidOut.Shown);
+    return;
+  }
+  const QPointF corner(Sixtyfourths(box.x() + laidOut.Offset.x()), Sixtyfourths(box.y() + laidOut.Offset.y()));
+  for (const QGlyphRun& run : laidOut.Runs) {
+    const QRawFont rawFont = run.rawFont();
+    auto pending = std::find_if(FPending.begin(), FPending.end(), [&](const TPending& p) { return p.Font == rawFont; });
+    if (pending == FPending.end()) pending = FPending.insert(FPending.end(), TPending{rawFont, {}, {}});
+    pending->Glyphs += run.glyphIndexes();
+    for (const QPointF& at : run.positions()) pending->Positions << corner + at;
+  }
+}
+
+void TRwCellTexts::Flush(QPainter& painter) {
+  for (const TPending& pending : FPending) {
+    QGlyphRun run;
+    run.setRawFont(pending.Font);
+    run.setGlyphIndexes(pending.Glyphs);
+    run.setPositions(pending.Positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
+  FPending.clear();
+}
 
 void TReportRenderer::TAccumulator::Add(const QVariant& value) {
   if (value.isNull() || !value.isValid()) return;
@@ -85,7 +226,9 @@ QSizeF PageSize(const TReportDefinition& definition) {
 }
 
 TReportRenderer::TReportRenderer(const TReportDefinition& definition, TReportQuery& rows, const QDateTime& printed)
-    : FDefinition(definition), FRows(rows), FPrinted(printed) {}
+    : FDefinition(definition), FRows(rows), FPrinted(printed), FCellTexts(std::make_unique<TRwCellTexts>()) {}
+
+TReportRenderer::~TReportRenderer() = default;
 
 bool TReportRenderer::Start() {
   FError.clear();
@@ -299,19 +442,18 @@ bool TReportRenderer::NextPage(TRwPage& page) {
   }
 }
 
-void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
+void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) {
   painter.save();
   painter.setPen(Qt::black);
+  TRwCellTexts& texts = *FCellTexts;
+  texts.Begin(painter);
   const double left = kPageMargin;
   const double right = PageSize(FDefinition).width() - kPageMargin;
   double y = kPageMargin;
   auto cellText = [&](const QString& text, double x, double width, double top, double height, bool numeric,
                       const QFont& font) {
-    painter.setFont(font);
-    const QFontMetricsF& metrics = Metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width - 4));
-    painter.drawText(QRectF(x + 2, top, std::max(0.0, width - 4), height),
-                     (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+    texts.Draw(painter, text, QRectF(x + 2, top, std::max(0.0, width - 4), height),
+               (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, font, true);
   };
   auto row = [&](const QStringList& cells, double top, double height, const QFont& font) {
     double x = left;
@@ -323,8 +465,8 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
 
   if (FDefinition.PageHeader || page.Number == 1) {
     const double h = LineHeight(TRwLineKind::Title);
-    painter.setFont(ReportFont(14, true));
-    painter.drawText(QRectF(left, y, right - left, h), Qt::AlignHCenter | Qt::AlignVCenter, FDefinition.Title);
+    texts.Draw(painter, FDefinition.Title, QRectF(left, y, right - left, h), Qt::AlignHCenter | Qt::AlignVCenter,
+               ReportFont(14, true), false);
     y += h;
     const double hh = LineHeight(TRwLineKind::Heading);
     row(ColumnTitles(), y, hh, ReportFont(9, true));
@@ -345,16 +487,15 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
       case TRwLineKind::GroupFooter:
       case TRwLineKind::ReportFooter: {
         const bool report = line.Kind == TRwLineKind::ReportFooter;
+        const QFont& font = ReportFont(9, report, !report);
         double x = left;
         for (size_t c = 0; c < FWidths.size() && int(c) < line.Cells.size(); ++c) {
           if (c > 0 && !line.Cells[c].isEmpty()) painter.drawLine(QPointF(x + 2, y + 1), QPointF(x + FWidths[c] - 2, y + 1));
           if (c == 0) {
-            painter.setFont(ReportFont(9, report, !report));
             const double width = LabelWidth(line);
-            painter.drawText(QRectF(x + 2, y, width - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
-                             Metrics(painter.font()).elidedText(line.Cells[0], Qt::ElideRight, width - 4));
+            texts.Draw(painter, line.Cells[0], QRectF(x + 2, y, width - 4, h), Qt::AlignLeft | Qt::AlignVCenter, font, true);
           } else {
-            cellText(line.Cells[c], x, FWidths[c], y, h, true, ReportFont(9, report, !report));
+            cellText(line.Cells[c], x, FWidths[c], y, h, true, font);
           }
           x += FWidths[c];
         }
@@ -366,11 +507,12 @@ void TReportRenderer::PaintPage(QPainter& painter, const TRwPage& page) const {
   if (FDefinition.PageFooter) {
     const double top = PageSize(FDefinition).height() - kPageMargin - kFooterHeight;
     painter.drawLine(QPointF(left, top + 2), QPointF(right, top + 2));
-    painter.setFont(ReportFont(8));
     const QRectF box(left, top + 3, right - left, kFooterHeight - 3);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Printed ") + FormatValue(FPrinted, kDateTimeFormat));
-    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1").arg(page.Number));
+    texts.Draw(painter, QStringLiteral("Printed ") + FormatValue(FPrinted, kDateTimeFormat), box,
+               Qt::AlignLeft | Qt::AlignVCenter, ReportFont(8), false);
+    texts.Draw(painter, QStringLiteral("Page %1").arg(page.Number), box, Qt::AlignRight | Qt::AlignVCenter,
+               ReportFont(8), false);
   }
+  texts.Flush(painter);
   painter.restore();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 
 class QPainter;
 class TReportQuery;
+class TRwCellTexts;
 
 enum class TRwLineKind { Title, Heading, Detail, GroupHeader, GroupFooter, ReportFooter, Note };
 
@@ -40,6 +42,7 @@ class TReportRenderer {
 public:
   // Rows: an open query over the definition's statement (not owned).
   TReportRenderer(const TReportDefinition& definition, TReportQuery& rows, const QDateTime& printed);
+  ~TReportRenderer();
 
   // Ties the definition's columns and groups to the query's columns. False with Error().
   bool Start();
@@ -52,8 +55,9 @@ public:
   bool NextPage(TRwPage& page);
 
   QStringList ColumnTitles() const;
-  // Paints Page onto Painter, whose window is the page in points (0, 0, PageSize).
-  void PaintPage(QPainter& painter, const TRwPage& page) const;
+  // Paints Page onto Painter, whose window is the page in points (0, 0, PageSize). The texts
+  // are laid out once for all the pages painted on devices of one resolution.
+  void PaintPage(QPainter& painter, const TRwPage& page);
 
   // The widths of the columns in points, made to fit between the margins.
   const std::vector<double>& ColumnWidths() const { return FWidths; }
@@ -93,4 +97,5 @@ private:
   int FPageNumber = 0;
   bool FHaveCarry = false;
   TRwLine FCarry;
+  std::unique_ptr<TRwCellTexts> FCellTexts;
 };

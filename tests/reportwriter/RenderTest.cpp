@@ -117,6 +117,35 @@ TEST_F(ReportOutput, LongReportsRepeatThePageHeaderAndNumberThePages) {
   EXPECT_TRUE(all.contains("Count: 123"));
 }
 
+// The same texts in every row and on every page, a number on the right, a text cut to its
+// column: each row shows all its cells on its own line.
+TEST_F(ReportOutput, PdfRowsShowEveryCellOnEveryPage) {
+  TReportDefinition d;
+  d.Title = "Cells";
+  d.Sql = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 150) "
+          "SELECT 'Same' AS A, x * 1000 AS N, 'Same' AS B, 'A name far too long for the narrow column it is in' AS L "
+          "FROM c";
+  d.Columns = {TRwColumn{"A", "First", 1, ""}, TRwColumn{"N", "Number", 1.2, "#,#.00"}, TRwColumn{"B", "Second", 1, ""},
+               TRwColumn{"L", "Long", 1.2, ""}};
+  d.PageHeader = true;
+  const QString pdf = Out.filePath("cells.pdf");
+  QString error;
+  ASSERT_TRUE(ExportPdf(d, Catalog, pdf, error)) << error.toStdString();
+  const QStringList pages = PdfText(pdf).split('\f', Qt::SkipEmptyParts);
+  ASSERT_GE(pages.size(), 3);
+  const QRegularExpression row(QStringLiteral("^\\s*Same\\s+([\\d,]+)\\.00\\s+Same\\s+A name far\\S*( \\S+)*\u2026\\s*$"));
+  QList<int> numbers;
+  for (const QString& page : pages) {
+    EXPECT_TRUE(page.contains(QRegularExpression("First\\s+Number\\s+Second\\s+Long")));
+    for (const QString& line : page.split('\n')) {
+      const QRegularExpressionMatch match = row.match(line);
+      if (match.hasMatch()) numbers << match.captured(1).remove(',').toInt();
+    }
+  }
+  ASSERT_EQ(numbers.size(), 150);
+  for (int i = 0; i < 150; ++i) EXPECT_EQ(numbers[i], (i + 1) * 1000) << i;
+}
+
 TEST_F(ReportOutput, CsvQuotesOnlyWhatNeedsIt) {
   InsertRow(CurrentPath(), "Crops.DB", {"Crop ID", "Field ID", "Crop", "Seeding Date"},
             {20, 3, "Peas, \"yellow\"\nearly", "2024-04-30"});
