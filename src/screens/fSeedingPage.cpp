@@ -83,7 +83,7 @@ TSeedingPage::TSeedingPage(TDM_FieldData& dataModule, QWidget* parent) : QWidget
   }
 
   auto* seed = new QGroupBox(QStringLiteral("Seed Specifications"), this);
-  seed->setObjectName(QStringLiteral("gbSeedSpecifications"));
+  seed->setObjectName(QStringLiteral("gbSeed"));
   auto* dbeKernalWeight = Edit(QStringLiteral("dbeKernalWeight"), crops, QStringLiteral("Kernal Weight"), seed);
   wwDBLookupCombo1->setParent(seed);
   auto* dbeGermination = Edit(QStringLiteral("dbeGermination"), crops, QStringLiteral("Germination Percent"), seed);
