@@ -31,7 +31,9 @@ std::vector<TFarmField> ReadFarmFields(TDatabase& fieldDatabase) {
                  .Column(QStringLiteral("Field Name"))
                  .Column(QStringLiteral("Size"))
                  .Column(QStringLiteral("Size Units"))
-                 .Order(TSqlExpr::Field(QStringLiteral("Field Name"))));
+                 .Column(QStringLiteral("Legal Land Description"))
+                 .Order(TSqlExpr::Field(QStringLiteral("Field Name")))
+                 .Order(TSqlExpr::Field(QStringLiteral("Field ID"))));
   for (; !query.Eof(); query.Next()) {
     TFarmField f;
     f.ID = query.Value(0).toLongLong();
@@ -39,6 +41,7 @@ std::vector<TFarmField> ReadFarmFields(TDatabase& fieldDatabase) {
     const QVariant size = query.Value(2);
     if (size.isValid() && !size.isNull()) f.Size = size.toDouble();
     f.SizeUnits = query.AsString(QStringLiteral("Size Units"));
+    f.LegalLandDescription = query.AsString(QStringLiteral("Legal Land Description"));
     fields.push_back(f);
   }
   return fields;

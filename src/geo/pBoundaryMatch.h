@@ -19,9 +19,10 @@ struct TFarmField {
   QString Name;
   std::optional<double> Size;  // none when empty
   QString SizeUnits;
+  QString LegalLandDescription;
 };
 
-// Every field of the database, by name.
+// Every field of the database, by name (then by ID).
 std::vector<TFarmField> ReadFarmFields(TDatabase& fieldDatabase);
 
 // The attribute that holds field names: the one whose values match the most field names

@@ -6,32 +6,20 @@
 #include <QSet>
 
 #include "eQuery.h"
+#include "pBoundaryMatch.h"
 
 std::vector<TFieldBoundary> ReadFieldBoundaries(TDatabase& fieldDatabase) {
   std::vector<TFieldBoundary> fields;
   QHash<qint64, size_t> index;
-  {
-    TQuery query(fieldDatabase);
-    query.Open(TSelectStatement()
-                   .From(QStringLiteral("Fields.DB"))
-                   .Column(QStringLiteral("Field ID"))
-                   .Column(QStringLiteral("Field Name"))
-                   .Column(QStringLiteral("Size"))
-                   .Column(QStringLiteral("Size Units"))
-                   .Column(QStringLiteral("Legal Land Description"))
-                   .Order(TSqlExpr::Field(QStringLiteral("Field Name")))
-                   .Order(TSqlExpr::Field(QStringLiteral("Field ID"))));
-    for (; !query.Eof(); query.Next()) {
-      TFieldBoundary f;
-      f.FieldID = query.Value(0).toLongLong();
-      f.FieldName = query.AsString(QStringLiteral("Field Name"));
-      const QVariant size = query.Value(2);
-      f.Size = size.isNull() ? QString() : QString::number(size.toDouble(), 'g', 15);
-      f.SizeUnits = query.AsString(QStringLiteral("Size Units"));
-      f.LegalLandDescription = query.AsString(QStringLiteral("Legal Land Description"));
-      index.insert(f.FieldID, fields.size());
-      fields.push_back(f);
-    }
+  for (const TFarmField& field : ReadFarmFields(fieldDatabase)) {
+    TFieldBoundary f;
+    f.FieldID = field.ID;
+    f.FieldName = field.Name;
+    f.Size = field.Size ? QString::number(*field.Size, 'g', 15) : QString();
+    f.SizeUnits = field.SizeUnits;
+    f.LegalLandDescription = field.LegalLandDescription;
+    index.insert(f.FieldID, fields.size());
+    fields.push_back(f);
   }
   TQuery query(fieldDatabase);
   query.Open(TSelectStatement()
