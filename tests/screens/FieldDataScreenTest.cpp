@@ -332,7 +332,7 @@ TEST_F(TFieldDataScreenTest, ScreenshotsOfEveryPage) {
       grab(CropPages(screen)->tabText(crop).remove(QLatin1Char(' ')));
     }
   }
-  EXPECT_EQ(shot, 12);
+  EXPECT_EQ(shot, 13);  // five main pages and the eight crop pages
 }
 
 }  // namespace
